@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# KSVSAVE set-up: installs the Debian packages that are missing, builds, and
+# then starts the program ("run") or runs every test ("test").
+#   bash scripts/ksv.sh run [ARGS...]   build and start the program
+#   bash scripts/ksv.sh test            build and run all tests through CTest
+#   bash scripts/ksv.sh build           install and build only
+# Works as root or through sudo; the build goes to ./build.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${KSV_BUILD_DIR:-$here/build}"
+mode="${1:-run}"
+[ $# -gt 0 ] && shift
+
+# What the program needs to build and run.
+program_packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-qpa-plugins libgl-dev
+    qt6-image-formats-plugins libgif-dev libxlsxwriter-dev libsodium-dev
+    fonts-liberation2 xdg-utils
+)
+# What the tests need besides.
+test_packages=(
+    poppler-utils xvfb xauth libbenchmark-dev
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+configure_and_build() {
+    cmake -S "$here" -B "$build" -G Ninja "$@"
+    cmake --build "$build" --parallel "$(nproc)"
+}
+
+case "$mode" in
+run)
+    install_missing "${program_packages[@]}"
+    configure_and_build -DKSV_BUILD_TESTS=OFF -DKSV_BUILD_BENCHMARKS=OFF
+    # Until the main window is built, the program's command-line mode shows
+    # the estimation of the example project.
+    [ $# -gt 0 ] || set -- --calc "$here/examples/Example.KSVProj"
+    exec "$build/bin/ksvsave" "$@"
+    ;;
+build)
+    install_missing "${program_packages[@]}"
+    configure_and_build "$@"
+    ;;
+test)
+    install_missing "${program_packages[@]}" "${test_packages[@]}"
+    configure_and_build -DKSV_BUILD_TESTS=ON -DKSV_BUILD_BENCHMARKS=ON
+    cd "$build"
+    ctest --output-on-failure --timeout 600 "$@"
+    ;;
+*)
+    echo "usage: bash scripts/ksv.sh run|test|build" >&2
+    exit 2
+    ;;
+esac

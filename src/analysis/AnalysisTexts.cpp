@@ -1,0 +1,39 @@
+#include "AnalysisTexts.h"
+
+#include <QStringList>
+
+AnalysisTexts::~AnalysisTexts() = default;
+
+AnalysisTextMap::AnalysisTextMap()
+{
+    for (const QString& name : ResultLabelNames())
+        m_texts.insert(name, QStringLiteral("sec."));
+}
+
+const QStringList& ResultLabelNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (int i = 1; i <= 9; ++i)
+            list << QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 11; ++i)
+            list << QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 4; ++i)
+            list << QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 5; ++i)
+            list << QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'));
+        return list;
+    }();
+    return names;
+}
+
+const QStringList& CustomerFieldNames()
+{
+    static const QStringList names = {
+        QStringLiteral("PREPFOR"),   QStringLiteral("Titlefor"), QStringLiteral("Companyfor"),
+        QStringLiteral("AddressFor"), QStringLiteral("ZipFor"),  QStringLiteral("CountryFor"),
+        QStringLiteral("Telfor"),    QStringLiteral("Faxfor"),   QStringLiteral("EmailFor"),
+        QStringLiteral("PROJECTNAME"),
+    };
+    return names;
+}

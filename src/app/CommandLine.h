@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// The headless mode for scripts and batch work. It creates no window and
+// needs no display.
+
+// True when the arguments ask for the command-line mode rather than the GUI
+// (an argument that starts with "--").
+bool IsCommandLineMode(const QStringList& arguments);
+
+// Runs the command-line mode; the arguments exclude the program name.
+// Returns the exit status.
+int RunCommandLine(const QStringList& arguments);

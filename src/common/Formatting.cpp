@@ -1,0 +1,126 @@
+#include "Formatting.h"
+
+#include "GlobalState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+QString FixedPoint(int decimals, double value)
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (!std::isfinite(value))
+        value = 0; // a number the program cannot show is shown as zero, never as "inf" or "nan"
+    if (value == 0)
+        value = 0.0; // no "-0"
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return QString::fromLatin1(buffer);
+}
+
+QString FormatNumber(int decimals, double value)
+{
+    const GlobalState& g = globalState();
+    QString sign;
+    if (value < 0) {
+        sign = QStringLiteral("-");
+        value = -value;
+    }
+    QString s = FixedPoint(decimals, value);
+    // Positions below count from 1 as in the description of the format:
+    // inserting at position p puts the character before the p-th character.
+    auto insertAt = [&s, &g](int position) {
+        if (position >= 1 && position <= s.size() + 1)
+            s.insert(position - 1, g.ThousandSep);
+    };
+    if (decimals >= 1) {
+        const int L = int(s.size());
+        const int point = L - decimals; // 1-based position of the point
+        if (point >= 1)
+            s[point - 1] = g.DecimalSep;
+        if (value >= 1000)
+            insertAt(int(s.size()) - 3 - decimals);
+        if (value >= 1000000)
+            insertAt(int(s.size()) - 7 - decimals);
+        if (value >= 1000000000)
+            insertAt(int(s.size()) - 11 - decimals);
+    } else {
+        if (value >= 1000)
+            insertAt(int(s.size()) - 2);
+        if (value >= 1000000)
+            insertAt(int(s.size()) - 6);
+        if (value >= 1000000000)
+            insertAt(int(s.size()) - 10);
+    }
+    // A value that rounds to zero keeps no sign ("-0.00" is never shown).
+    bool allZero = true;
+    for (QChar c : s)
+        if (c.isDigit() && c != QLatin1Char('0'))
+            allZero = false;
+    if (allZero)
+        sign.clear();
+    return sign + s;
+}
+
+QString FormatField(int decimals, int width, double value)
+{
+    QString s = FixedPoint(decimals, value) + QLatin1Char(';');
+    while (s.size() < width)
+        s += QLatin1Char(' ');
+    return s;
+}
+
+double ReadPlainNumber(const QString& text)
+{
+    // Longest well-formed prefix: blanks, sign, digits, optional "." and digits.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    QByteArray number;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        number += char(text[i++].unicode());
+    int digits = 0;
+    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+        number += char(text[i++].unicode());
+        ++digits;
+    }
+    if (i < n && text[i] == QLatin1Char('.')) {
+        QByteArray fraction;
+        qsizetype j = i + 1;
+        while (j < n && text[j] >= QLatin1Char('0') && text[j] <= QLatin1Char('9'))
+            fraction += char(text[j++].unicode());
+        if (!fraction.isEmpty() || digits > 0) {
+            number += '.';
+            number += fraction;
+            digits += int(fraction.size());
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    const double v = std::strtod(number.constData(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+float ReadNumber(const QString& text)
+{
+    const GlobalState& g = globalState();
+    QString plain;
+    plain.reserve(text.size());
+    for (QChar c : text) {
+        if (c == g.ThousandSep)
+            continue;
+        plain += (c == g.DecimalSep) ? QLatin1Char('.') : c;
+    }
+    const double v = ReadPlainNumber(plain);
+    const float f = float(v);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+QString PadText(const QString& text, int width)
+{
+    if (text.size() >= width)
+        return text;
+    return text + QString(width - text.size(), QLatin1Char(' '));
+}

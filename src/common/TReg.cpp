@@ -1,0 +1,147 @@
+#include "TReg.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+QStringList keyParts(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return t.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+QString configFolder()
+{
+    // Read afresh each time, so that a changed $XDG_CONFIG_HOME takes effect.
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(xdg)))
+        return QString::fromLocal8Bit(xdg);
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+// The store for a key path and section. `group` receives the QSettings group
+// under which the section's values lie.
+std::unique_ptr<QSettings> openStore(const QString& path, TReg::TRoot root, const QString& section,
+                                     QString& group)
+{
+    const QStringList pathParts = keyParts(path);
+    const QStringList sectionParts = keyParts(section);
+#ifdef Q_OS_WIN
+    const QString rootName = root == TReg::rHKEY_LOCAL_MACHINE ? QStringLiteral("HKEY_LOCAL_MACHINE")
+                                                               : QStringLiteral("HKEY_CURRENT_USER");
+    group = sectionParts.join(QLatin1Char('/'));
+    return std::make_unique<QSettings>(rootName + QLatin1Char('\\') + pathParts.join(QLatin1Char('\\')),
+                                       QSettings::NativeFormat);
+#else
+    Q_UNUSED(root);
+    group = sectionParts.join(QLatin1Char('/'));
+    return std::make_unique<QSettings>(TReg::storageFile(path), QSettings::IniFormat);
+#endif
+}
+
+bool parseInteger(const QString& text, long long& value)
+{
+    bool ok = false;
+    value = text.trimmed().toLongLong(&ok, 10);
+    return ok;
+}
+
+} // namespace
+
+QString TReg::programKey()
+{
+    return QStringLiteral("SOFTWARE\\NORVANE\\KESTROVA\\SETUP");
+}
+
+QString TReg::storageFile(const QString& path)
+{
+    QStringList parts = keyParts(path);
+    // The leading SOFTWARE of a registry path has no meaning in a
+    // configuration folder: SOFTWARE\NORVANE\KESTROVA\SETUP becomes
+    // NORVANE/KESTROVA/SETUP.ini.
+    if (!parts.isEmpty() && parts.front().compare(QLatin1String("SOFTWARE"), Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
+    if (parts.isEmpty())
+        parts << QStringLiteral("settings");
+    return configFolder() + QLatin1Char('/') + parts.join(QLatin1Char('/')) + QStringLiteral(".ini");
+}
+
+bool TReg::Open()
+{
+    QString group;
+    auto store = openStore(m_path, m_root, m_section, group);
+    if (!group.isEmpty())
+        store->beginGroup(group);
+    return !store->allKeys().isEmpty();
+}
+
+bool TReg::readText(const QString& section, const QString& name, QString& text) const
+{
+    QString group;
+    auto store = openStore(m_path, m_root, section, group);
+    if (store->status() != QSettings::NoError)
+        return false;
+    const QString key = group.isEmpty() ? name : group + QLatin1Char('/') + name;
+    const QVariant value = store->value(key);
+    // Only text values count; a value of another kind reads as the default.
+    if (!value.isValid() || value.typeId() != QMetaType::QString)
+        return false;
+    text = value.toString();
+    return true;
+}
+
+bool TReg::ReadBool(const QString& section, const QString& name, bool defaultValue) const
+{
+    QString text;
+    long long v = 0;
+    if (!readText(section, name, text) || !parseInteger(text, v))
+        return defaultValue;
+    return v > 0;
+}
+
+int TReg::ReadInteger(const QString& section, const QString& name, int defaultValue) const
+{
+    QString text;
+    long long v = 0;
+    if (!readText(section, name, text) || !parseInteger(text, v) || v < INT_MIN || v > INT_MAX)
+        return defaultValue;
+    return int(v);
+}
+
+void TReg::ReadString(const QString& section, const QString& name, QString& result,
+                      const QString& defaultValue) const
+{
+    QString text;
+    result = readText(section, name, text) ? text : defaultValue;
+}
+
+QString TReg::ReadString(const QString& section, const QString& name, const QString& defaultValue) const
+{
+    QString result;
+    ReadString(section, name, result, defaultValue);
+    return result;
+}
+
+void TReg::WriteString(const QString& section, const QString& name, const QString& value)
+{
+    QString group;
+    auto store = openStore(m_path, m_root, section, group);
+    const QString key = group.isEmpty() ? name : group + QLatin1Char('/') + name;
+    store->setValue(key, value);
+    store->sync(); // a failed write is not reported
+}
+
+void TReg::WriteBool(const QString& section, const QString& name, bool value)
+{
+    WriteString(section, name, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TReg::WriteInteger(const QString& section, const QString& name, int value)
+{
+    WriteString(section, name, QString::number(value));
+}
