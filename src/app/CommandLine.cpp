@@ -5,9 +5,8 @@
 #include <cstdio>
 
 namespace {
-const char* const Usage =
-    "Usage: ksvsave [PROJECT-FILE]\n"
-    "       ksvsave --help | --version\n";
+const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
+                          "       ksvsave --help | --version\n";
 }
 
 bool IsCommandLineMode(const QStringList& arguments)

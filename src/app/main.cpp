@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "GlobalState.h"
+#include "ProgramStart.h"
 
 #include <QCoreApplication>
 
@@ -16,5 +17,5 @@ int main(int argc, char* argv[])
         InitGlobalState();
         return RunCommandLine(arguments);
     }
-    return RunCommandLine(QStringList{QStringLiteral("--help")});
+    return RunGui(argc, argv, arguments);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+// Starts the GUI: splash, forms, main window and the message loop. Returns
+// the exit status. `arguments` exclude the program name.
+int RunGui(int& argc, char** argv, const QStringList& arguments);
+
+// Whether a display can be reached before the GUI starts. The platform Qt
+// will use is taken from QT_QPA_PLATFORM; for X11 and Wayland the usual
+// variables (and, for a local X display, its socket) are checked. When there
+// is none, `reason` tells why.
+bool DisplayAvailable(QString* reason = nullptr);
