@@ -49,9 +49,6 @@ case "$mode" in
 run)
     install_missing "${program_packages[@]}"
     configure_and_build -DKSV_BUILD_TESTS=OFF -DKSV_BUILD_BENCHMARKS=OFF
-    # Until the main window is built, the program's command-line mode shows
-    # the estimation of the example project.
-    [ $# -gt 0 ] || set -- --calc "$here/examples/Example.KSVProj"
     exec "$build/bin/ksvsave" "$@"
     ;;
 build)

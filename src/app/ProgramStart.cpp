@@ -102,6 +102,16 @@ bool DisplayAvailable(QString* reason)
     return true;
 }
 
+void InstallHelpViewer(QtDesktopServices& desktop)
+{
+    desktop.setHelpHandler([](const QString& topic) {
+        static QPointer<HelpViewer> help;
+        if (!help)
+            help = new HelpViewer(forms().Form1);
+        help->showTopic(globalState().ProgramPath + QLatin1Char('/') + HelpFileName, topic);
+    });
+}
+
 int RunGui(int& argc, char** argv, const QStringList& arguments)
 {
     QString reason;
@@ -121,12 +131,7 @@ int RunGui(int& argc, char** argv, const QStringList& arguments)
 
     QtDesktopServices desktop;
     DesktopServices* previous = setServices(&desktop);
-    QPointer<HelpViewer> help;
-    desktop.setHelpHandler([&help](const QString& topic) {
-        if (!help)
-            help = new HelpViewer(forms().Form1);
-        help->showTopic(globalState().ProgramPath + QLatin1Char('/') + HelpFileName, topic);
-    });
+    InstallHelpViewer(desktop);
 
     {
         TLOADING splash(arguments);

@@ -12,8 +12,8 @@
 #include <QShowEvent>
 
 namespace {
-constexpr int FormWidth = 520;
-constexpr int FormHeight = 340;
+constexpr int FormWidth = 480;
+constexpr int FormHeight = 300;
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
