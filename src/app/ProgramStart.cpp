@@ -65,10 +65,11 @@ bool xDisplayReachable(const QByteArray& display)
 #endif
 } // namespace
 
-bool DisplayAvailable(QString* reason)
+bool DisplayAvailable(QString* reason, const QString& platformOption)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM").trimmed().toLower();
+    const QByteArray platform = platformOption.isEmpty() ? qgetenv("QT_QPA_PLATFORM").trimmed().toLower()
+                                                         : platformOption.trimmed().toLower().toLocal8Bit();
     const QByteArray display = qgetenv("DISPLAY");
     const bool wayland = !qgetenv("WAYLAND_DISPLAY").isEmpty();
     const bool wantsX = platform.startsWith("xcb");
@@ -98,6 +99,7 @@ bool DisplayAvailable(QString* reason)
     }
 #else
     Q_UNUSED(reason);
+    Q_UNUSED(platformOption);
 #endif
     return true;
 }
@@ -114,8 +116,10 @@ void InstallHelpViewer(QtDesktopServices& desktop)
 
 int RunGui(int& argc, char** argv, const QStringList& arguments)
 {
+    const qsizetype platformAt = arguments.indexOf(QStringLiteral("-platform"));
+    const QString platform = platformAt >= 0 ? arguments.value(platformAt + 1) : QString();
     QString reason;
-    if (!DisplayAvailable(&reason)) {
+    if (!DisplayAvailable(&reason, platform)) {
         std::fprintf(stderr,
                      "ksvsave: no display to connect to (%s); for the command-line mode see ksvsave --help\n",
                      reason.toLocal8Bit().constData());
@@ -134,7 +138,8 @@ int RunGui(int& argc, char** argv, const QStringList& arguments)
     InstallHelpViewer(desktop);
 
     {
-        TLOADING splash(arguments);
+        // The arguments without the options Qt took for itself.
+        TLOADING splash(QCoreApplication::arguments().mid(1));
         splash.show();
         splash.repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -14,7 +14,7 @@ class QtDesktopServices;
 void InstallHelpViewer(QtDesktopServices& desktop);
 
 // Whether a display can be reached before the GUI starts. The platform Qt
-// will use is taken from QT_QPA_PLATFORM; for X11 and Wayland the usual
-// variables (and, for a local X display, its socket) are checked. When there
-// is none, `reason` tells why.
-bool DisplayAvailable(QString* reason = nullptr);
+// will use is `platform` when given (the "-platform" option), otherwise
+// QT_QPA_PLATFORM; for X11 and Wayland the usual variables (and, for a local
+// X display, its socket) are checked. When there is none, `reason` tells why.
+bool DisplayAvailable(QString* reason = nullptr, const QString& platform = QString());

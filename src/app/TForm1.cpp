@@ -146,7 +146,6 @@ void TForm1::buildMenus()
     QAction* contents = m_helpMenu->addAction(QStringLiteral("Help Contents"), this,
                                               [this] { GetHelp(QStringLiteral("HLP_CONTENTS")); });
     contents->setShortcut(QKeySequence(Qt::Key_F1));
-    contents->setShortcutContext(Qt::ApplicationShortcut);
     m_helpMenu->addSeparator();
     m_helpMenu->addAction(QStringLiteral("Visit us on the web"), this, [this] { URL->click(); });
     m_aboutSection = m_helpMenu->addSeparator();

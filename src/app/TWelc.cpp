@@ -128,7 +128,6 @@ TWelc::TWelc(QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     m_navigation->hide();
 
-    setFixedSize(size());
     m_reg.setPath(TReg::programKey());
     ScaleForm(this, 96);
     setFixedSize(size());

@@ -273,9 +273,16 @@ void ResizeClient(QWidget* form, const QSize& size)
 {
     QWidget* client = FormClient(form);
     const QSize old = client->size();
+    // A form of fixed size keeps a fixed size, the new one.
+    const auto resize = [](QWidget* w, const QSize& s) {
+        if (w->minimumSize() == w->maximumSize())
+            w->setFixedSize(s);
+        else
+            w->resize(s);
+    };
     if (client != form)
-        form->resize(form->size() + (size - old));
-    client->resize(size);
+        resize(form, form->size() + (size - old));
+    resize(client, size);
     if (!followsByItself(client))
         FollowAnchors(client, old);
 }

@@ -1,7 +1,10 @@
 #include "GlobalState.h"
 #include "ScaleForm.h"
 #include "ScriptedDesktopServices.h"
+#include "TAboutBox.h"
 #include "TForm1.h"
+#include "TGuideIt.h"
+#include "TWelc.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,9 +12,12 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+
+#include <memory>
 
 // A small form laid out at 96 pixels per inch, as the program's forms are.
 struct Form
@@ -153,6 +159,35 @@ private Q_SLOTS:
         QCOMPARE(client->size(), QSize(1250, 875));
         QCOMPARE(form.height() - client->height(), chrome);
         QCOMPARE(form.width(), 1250);
+    }
+
+    void smallFormsAt120_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QSize>("designed");
+        QTest::newRow("welcome screen") << "Welc" << QSize(570, 430);
+        QTest::newRow("guide") << "GuideIt" << QSize(540, 330);
+        QTest::newRow("about box") << "AboutBox" << QSize(480, 300);
+    }
+    void smallFormsAt120()
+    {
+        QFETCH(QString, form);
+        QFETCH(QSize, designed);
+        ScriptedDesktopServices desktop;
+        std::unique_ptr<QDialog> dialog;
+        if (form == "Welc")
+            dialog = std::make_unique<TWelc>();
+        else if (form == "GuideIt")
+            dialog = std::make_unique<TGuideIt>();
+        else
+            dialog = std::make_unique<TAboutBox>();
+        QCOMPARE(dialog->size(), designed);
+        QPushButton* button = dialog->findChildren<QPushButton*>().constLast();
+        const QRect before = button->geometry();
+        ScaleFormTo(dialog.get(), 96, 120);
+        QCOMPARE(dialog->size(), QSize(Scale(designed.width(), 120, 96), Scale(designed.height(), 120, 96)));
+        QCOMPARE(dialog->maximumSize(), dialog->size()); // still of fixed size
+        QCOMPARE(button->size(), QSize(Scale(before.width(), 120, 96), Scale(before.height(), 120, 96)));
     }
 
     // Qt already draws this screen at 1.25 (QT_SCALE_FACTOR, set before the

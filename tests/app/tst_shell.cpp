@@ -619,6 +619,13 @@ private Q_SLOTS:
         QDir().mkpath(folder);
         QTest::qWait(50);
         QVERIFY(forms().Form1->grab().save(folder + "/main-window.png"));
+        {
+            TLOADING splash({});
+            QCOMPARE(splash.size(), QSize(570, 180));
+            splash.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&splash));
+            QVERIFY(splash.grab().save(folder + "/splash.png"));
+        }
         const QList<QPair<QDialog*, QString>> shots{{forms().Welc, "welcome-navigation.png"},
                                                     {forms().GuideIt, "guide.png"},
                                                     {forms().AboutBox, "about.png"},
