@@ -501,6 +501,12 @@ private Q_SLOTS:
         menuEntry(form->literaturePopup(), caption)->trigger();
         QCOMPARE(desktop.openedTargets(), (QStringList{dir.filePath(file), dir.filePath(file)}));
         QCOMPARE(desktop.messages().size(), 1);
+
+        // The brochure built beside the program is found there.
+        globalState().ProgramPath = KSV_BIN_DIR;
+        menuEntry(form->literatureMenu(), caption)->trigger();
+        QCOMPARE(desktop.openedTargets().constLast(), QString(KSV_BIN_DIR) + "/" + file);
+        QCOMPARE(desktop.messages().size(), 1);
     }
 
     void productLiteraturePopsUpTheMenu()
