@@ -36,8 +36,11 @@ bool ExceptionHandlerInstalled()
 
 void AbortOnException(const QString& message)
 {
-    // Nothing else may run while the box is up: the program is ending.
-    g_handlerInstalled = false;
+    // A second exception while the box is up ends the program at once.
+    static bool aborting = false;
+    if (aborting)
+        services().terminate(1);
+    aborting = true;
     services().message(MessageKind::Error,
                        QStringLiteral("EXCEPTION ERROR : ") + message + QStringLiteral(" Program Aborted !"),
                        MessageButton::Ok);
