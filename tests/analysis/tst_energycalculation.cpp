@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -349,6 +350,29 @@ private Q_SLOTS:
         QCOMPARE(results.OffPeakReducedPerCar, 0.0f);
         QCOMPARE(results.OffPeakReducedHours, 0.0f);
         QCOMPARE(results.ReducedHoursPerYear, float(double(results.PeakReducedHours) * 260 * double(0.7f)));
+    }
+
+    // Inputs the entry fields can never give still leave every result finite.
+    void nonFiniteInputsGiveFiniteResults()
+    {
+        const float specials[] = {std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::quiet_NaN()};
+        static_assert(sizeof(CalculationInputs) == 14 * sizeof(float));
+        for (int field = 0; field < 14; ++field) {
+            for (float special : specials) {
+                std::array<float, 14> values = {260, 11, 350,   4000, 10000, 4,  60,
+                                                120, 0,  0.08f, 30,   120,   20, 0.7f};
+                values[field] = special;
+                CalculationInputs in;
+                std::memcpy(static_cast<void*>(&in), values.data(), sizeof in);
+                CalculationResults results;
+                CalculateEnergy(in, results);
+                for (float value : ResultValues(results))
+                    QVERIFY2(std::isfinite(value),
+                             qPrintable(QString("input %1 = %2").arg(field + 1).arg(special)));
+            }
+        }
     }
 
     // Whatever the fields hold, no label shows "inf", "nan" or nothing.
