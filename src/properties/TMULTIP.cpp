@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -222,6 +223,12 @@ void TMULTIP::FormShow()
 
 void TMULTIP::showEvent(QShowEvent* event)
 {
+    // A window restored by the window system is not shown anew: the
+    // controls keep what the user typed.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     FormShow();
     if (QWidget* owner = parentWidget()) {
         const QPoint centre = owner->window()->frameGeometry().center();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,9 +247,11 @@ private Q_SLOTS:
         storeRaw("USER", "PREP", "J. Smith\r\nSales\r\n");
         storeRaw("CUSTOMREP", "LOGOFN", "/srv/logo.png");
         storeRaw("PROGRAM", "CC", "CHFXYZ");
+        storeRaw("PROGRAM", "CS", "7");
         TMULTIP dialog(nullptr, &m_link);
         m_link.enabled = true;
         dialog.Load_OPT();
+        QCOMPARE(storedRaw("PROGRAM", "CS").toString(), QStringLiteral("0"));
         globalState().ShowCustomerInfo = false;
         globalState().CurrencyMode = 2;
         dialog.show();
@@ -381,6 +384,20 @@ private Q_SLOTS:
         dialog.show();
         QCOMPARE(memo->toPlainText(), QStringLiteral("Stored Wash Co.\n"));
         QCOMPARE(child<QCheckBox>(dialog, "L1")->isChecked(), true);
+    }
+
+    void restoredWindowKeepsTheTypedText()
+    {
+        storeRaw("USER", "PREP", "Stored\r\n");
+        TMULTIP dialog(nullptr, &m_link);
+        dialog.show();
+        auto* memo = child<LimitedMemo>(dialog, "PRBY");
+        memo->selectAll();
+        memo->insertPlainText("Typed");
+        dialog.setWindowState(Qt::WindowMinimized);
+        dialog.setWindowState(Qt::WindowNoState);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Typed"));
     }
 
     void typedLinesAreStoredWithCrLf()
