@@ -101,7 +101,15 @@ double ReadPlainNumber(const QString& text)
     }
     if (digits == 0)
         return 0.0;
-    const double v = std::strtod(number.constData(), nullptr);
+    // std::from_chars reads "." whatever locale the process runs under
+    // (strtod would follow LC_NUMERIC). It takes no leading "+".
+    const char* first = number.constData();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    const auto result = std::from_chars(first, number.constData() + number.size(), v);
+    if (result.ec != std::errc{})
+        return 0.0; // out of the range of a double
     return std::isfinite(v) ? v : 0.0;
 }
 
