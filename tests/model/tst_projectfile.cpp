@@ -350,6 +350,54 @@ private Q_SLOTS:
                                "\r");
     }
 
+    void parameterLineLayout_data()
+    {
+        QTest::addColumn<float>("step");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("step 1") << 1.0f << 1.23456f << ""
+                                << "" << QByteArray("P001=A1-01=1;" + QByteArray(20, ' '));
+        QTest::newRow("step 10") << 10.0f << 1.23456f << ""
+                                 << "" << QByteArray("P001=A1-01=1.2;" + QByteArray(18, ' '));
+        QTest::newRow("step 100") << 100.0f << 1.23456f << ""
+                                  << "" << QByteArray("P001=A1-01=1.23;" + QByteArray(17, ' '));
+        QTest::newRow("step 1000") << 1000.0f << 1.23456f << ""
+                                   << "" << QByteArray("P001=A1-01=1.235;" + QByteArray(16, ' '));
+        QTest::newRow("step 10000") << 10000.0f << 0.05f << ""
+                                    << "" << QByteArray("P001=A1-01=0.0500;" + QByteArray(15, ' '));
+        QTest::newRow("other step: 4 decimals")
+            << 20.0f << 1.23456f << ""
+            << "" << QByteArray("P001=A1-01=1.2346;" + QByteArray(15, ' '));
+        QTest::newRow("negative value") << 10.0f << -2.5f << ""
+                                        << "" << QByteArray("P001=A1-01=-2.5;" + QByteArray(17, ' '));
+        QTest::newRow("unit and name")
+            << 100.0f << 0.08f << "kWh"
+            << "Cost" << QByteArray("P001=A1-01=0.08;" + QByteArray(10, ' ') + "kWh    Cost");
+        QTest::newRow("long value and unit stay whole")
+            << 10000.0f << 123456789.0f << "abcdefghij"
+            << "N" << QByteArray("P001=A1-01=123456792.0000;abcdefghijN");
+    }
+
+    void parameterLineLayout()
+    {
+        QFETCH(float, step);
+        QFETCH(float, value);
+        QFETCH(QString, unit);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, line);
+        ParameterList table = parameterTable().Current;
+        table[1].RangeStep = step;
+        table[1].Value = value;
+        table[1].Unit = unit;
+        table[1].Name = name;
+        ScriptedDesktopServices s;
+        s.answer(MessageButton::Ok, QStringLiteral("Estimation Saved!"));
+        QVERIFY(WriteProjectFile(table, path("layout.KSVProj"), QStringList()));
+        QCOMPARE(fileBytes(path("layout.KSVProj")).split('\n')[23], line + "\r");
+    }
+
     void readerMessages_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -377,8 +425,11 @@ private Q_SLOTS:
             << QByteArray("[CURRENCY MODE]\r\n3\r\n[POWER]\r\nKW\r\n[APPLICATION]\r\nCOOLING TOWER\r\n") << 0
             << -1 << QStringList{currency} << 0 << false;
         QTest::newRow("Ctrl-Z ends the file")
-            << QByteArray("[APPLICATION]\r\nFAN\r\n[POWER]\r\nHP\r\n\x1a[CURRENCY MODE]\r\n1\r\n") << 1 << -1
-            << QStringList{currency} << 0 << false;
+            << QByteArray("[APPLICATION]\r\nFAN\r\n[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n\x1a\r\n1\r\n") << 1
+            << -1 << QStringList{currency} << 0 << false;
+        QTest::newRow("a line ended by Ctrl-Z is read")
+            << QByteArray("[APPLICATION]\r\nFAN\r\n[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n2\x1a\r\nP") << 0 << -1
+            << QStringList{} << 0 << true;
         QTest::newRow("headers in any case, with blanks")
             << QByteArray("  [power]  \r\n  kw \r\n [Application]\r\nvacuum\r\n[currency mode] \r\n 2\r\n")
             << 1 << -1 << QStringList{} << 0 << true;
@@ -501,7 +552,8 @@ private Q_SLOTS:
         ScriptedDesktopServices s;
         ParameterList& current = parameterTable().Current;
 
-        // Separators, single-precision bound, longest leading number.
+        // Separators, longest leading number.
+        current[8].Value = 5;
         QVERIFY(readBytes(requiredBlock + "P001:A1-05=7;\r\nP001,A1-06=55.5;\r\nP001=A1-04=1.2.3;\r\n"
                                           "P001=A1-03=5-;\r\nP001=A1-08=-;\r\n",
                           LoadValues));
@@ -655,7 +707,7 @@ private Q_SLOTS:
             init();
             CountingServices s;
             s.setAcceptAll(true);
-            s.cancelAll = n % 4 == 3;
+            s.cancelAll = n % 5 == 2;
             const ReadMode mode = n % 2 ? LoadValues : CheckOnly;
             const bool ok = readBytes(inputs[n], mode, QStringLiteral("fuzz.KSVProj"));
             succeeded += ok ? 1 : 0;
