@@ -8,6 +8,7 @@
 #include "ParameterTable.h"
 #include "ProgramOptions.h"
 #include "ProjectFile.h"
+#include "StoredUpdateSettings.h"
 
 #include <cstdio>
 
@@ -61,7 +62,11 @@ int calculate(const QString& fileName)
 
     globalState().LanguageIndex = 0;
     BuildParameterTable();
-    LoadProgramOptionsReadOnly();
+    // The program properties as the start-up loads them, without writing
+    // any setting.
+    StoredUpdateSettings storedUpdate;
+    ProgramOptions options(&storedUpdate);
+    options.Load(ProgramOptions::SettingsWrites::None);
 
     int status = 1;
     if (ReadProjectFile(fileName, parameterTable().Defaults, CheckOnly) &&
