@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString BlueHeading = QStringLiteral("color: #0000c0; font-weight: bold;");
-const QString GreyText = QStringLiteral("color: #808080;");
+const QColor HeadingBlue(0x00, 0x00, 0xc0);
+const QColor Grey(0x80, 0x80, 0x80);
 const QString DutyCycleHint = QStringLiteral("Enter duty cycle percentage, total 100%");
 
 // Fields whose leaving is checked by A110Exit; the others use CheckRange.
@@ -55,6 +55,34 @@ void setLabelColor(QLabel* label, const QColor& color)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+}
+
+// Font and colour of a label; a point size of 0 keeps the form's size.
+void styleLabel(QLabel* label, const QColor& color, bool bold = false, int pointSize = 0)
+{
+    QFont font = label->font();
+    font.setBold(bold);
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    label->setFont(font);
+    setLabelColor(label, color);
+}
+
+void grey(QLabel* label)
+{
+    styleLabel(label, Grey);
+}
+
+void blueHeading(QLabel* label)
+{
+    styleLabel(label, HeadingBlue, true, 10);
+}
+
+void bold(QLabel* label)
+{
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
 }
 
 } // namespace
@@ -126,12 +154,12 @@ QWidget* TFANFORM::stepPage(const QString& marker, const QString& heading, QVBox
     panelLayout->setContentsMargins(14, 6, 14, 6);
     auto* markerLabel = new QLabel(marker, panel);
     markerLabel->setObjectName(QStringLiteral("StepMarker%1").arg(m_pages->count() + 1));
-    markerLabel->setStyleSheet(QStringLiteral("color: white; font-size: 16pt; font-weight: bold;"));
+    styleLabel(markerLabel, Qt::white, true, 16);
     panelLayout->addWidget(markerLabel);
     header->addWidget(panel);
     auto* headingLabel = new QLabel(heading, page);
     headingLabel->setObjectName(QStringLiteral("StepHeading%1").arg(m_pages->count() + 1));
-    headingLabel->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: bold; color: #1f3f7f;"));
+    styleLabel(headingLabel, QColor(0x1f, 0x3f, 0x7f), true, 15);
     header->addSpacing(12);
     header->addWidget(headingLabel);
     header->addStretch(1);
@@ -223,7 +251,7 @@ void TFANFORM::buildCustomerStep(QWidget* page)
                    page);
     info->setObjectName(QStringLiteral("CustomerInfoText"));
     info->setWordWrap(true);
-    info->setStyleSheet(GreyText + QStringLiteral(" font-size: 11pt;"));
+    styleLabel(info, Grey, false, 11);
     info->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     columns->addWidget(info, 1);
     layout->addLayout(columns);
@@ -232,7 +260,7 @@ void TFANFORM::buildCustomerStep(QWidget* page)
     auto* notice = new QHBoxLayout;
     notice->setSpacing(4);
     QLabel* note1 = label(QStringLiteral("NOTE1"), QStringLiteral("NOTE:"), page);
-    note1->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    bold(note1);
     m_colors.insert(note1->objectName(), TextColor::Red);
     setLabelColor(note1, Qt::red);
     QLabel* note2 =
@@ -263,12 +291,12 @@ void TFANFORM::buildCustomerStep(QWidget* page)
                                QStringLiteral("GO back to the main menu"));
     QPushButton* next = button(QStringLiteral("ContinueButton"), QStringLiteral("&Continue"),
                                QStringLiteral("Continue to next step!"));
-    auto* grey = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
-    grey->setStyleSheet(GreyText);
+    auto* proceedLine = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
+    grey(proceedLine);
     bottom->addWidget(reportLayout);
     bottom->addWidget(reset);
     bottom->addSpacing(20);
-    bottom->addWidget(grey);
+    bottom->addWidget(proceedLine);
     bottom->addStretch(1);
     bottom->addWidget(help);
     bottom->addWidget(back);
@@ -355,12 +383,12 @@ void TFANFORM::buildSystemStep(QWidget* page)
                 auto* note =
                     new QLabel(QStringLiteral("Please consult your power company for rebate details."), page);
                 note->setObjectName(QStringLiteral("RebateNote"));
-                note->setStyleSheet(GreyText);
+                grey(note);
                 right->addWidget(note, rightRow++, 0, 1, 3);
             }
             group = QString::fromLatin1(f.group);
             auto* heading = new QLabel(group, page);
-            heading->setStyleSheet(BlueHeading + QStringLiteral(" font-size: 10pt;"));
+            blueHeading(heading);
             if (row > 0)
                 grid->setRowMinimumHeight(row++, 10);
             grid->addWidget(heading, row++, 0, 1, 3);
@@ -418,9 +446,9 @@ void TFANFORM::buildSystemStep(QWidget* page)
         button(QStringLiteral("BitBtn1"), QStringLiteral("&Go Back"), QStringLiteral("Go back one step"));
     QPushButton* next = button(QStringLiteral("BitBtn2"), QStringLiteral("&Continue"),
                                QStringLiteral("Continue to next step!"));
-    auto* grey = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
-    grey->setStyleSheet(GreyText);
-    bottom->addWidget(grey);
+    auto* proceedLine = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
+    grey(proceedLine);
+    bottom->addWidget(proceedLine);
     bottom->addStretch(1);
     bottom->addWidget(help);
     bottom->addWidget(back);
@@ -447,7 +475,7 @@ void TFANFORM::buildResultStep(QWidget* page)
     auto* header = static_cast<QHBoxLayout*>(layout->itemAt(0)->layout());
     QLabel* flowm = label(QStringLiteral("FLOWM"), QString(), page);
     flowm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    flowm->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+    styleLabel(flowm, Qt::red, true, 11);
     m_colors.insert(flowm->objectName(), TextColor::Red);
     setLabelColor(flowm, Qt::red);
     header->addWidget(flowm);
@@ -500,16 +528,16 @@ void TFANFORM::buildResultStep(QWidget* page)
 
     auto fill = [this, page](QGridLayout* grid, const Row* rows, int count) {
         grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(3);
+        grid->setVerticalSpacing(6);
         int r = 0;
         for (int i = 0; i < count; ++i) {
             const Row& row = rows[i];
             const QString name = QString::fromLatin1(row.name);
             if (name.isEmpty()) {
                 auto* heading = new QLabel(QString::fromLatin1(row.caption), page);
-                heading->setStyleSheet(BlueHeading + QStringLiteral(" font-size: 10pt;"));
+                blueHeading(heading);
                 if (r > 0)
-                    grid->setRowMinimumHeight(r++, 8);
+                    grid->setRowMinimumHeight(r++, 10);
                 grid->addWidget(heading, r++, 0, 1, 3);
                 continue;
             }
@@ -518,26 +546,25 @@ void TFANFORM::buildResultStep(QWidget* page)
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setMinimumWidth(payback ? 110 : 80);
             if (payback) {
-                value->setStyleSheet(QStringLiteral("font-weight: bold;"));
+                bold(value);
                 m_colors.insert(name, TextColor::Red);
                 setLabelColor(value, Qt::red);
             }
+            if (name == QLatin1String("M001") || name == QLatin1String("M002")) {
+                // Computed like the others but never shown.
+                value->hide();
+                label(name + QStringLiteral("E"), QString::fromLatin1(row.unit), page)->hide();
+                continue;
+            }
             auto* caption = new QLabel(QString::fromLatin1(row.caption), page);
             if (name == QLatin1String("M003")) {
-                caption->setStyleSheet(QStringLiteral("font-weight: bold;"));
-                value->setStyleSheet(QStringLiteral("font-weight: bold;"));
+                bold(caption);
+                bold(value);
             }
             grid->addWidget(caption, r, 0);
             grid->addWidget(value, r, 1);
-            if (!payback) {
-                QLabel* unit = label(name + QStringLiteral("E"), QString::fromLatin1(row.unit), page);
-                grid->addWidget(unit, r, 2);
-                if (name == QLatin1String("M001") || name == QLatin1String("M002")) {
-                    unit->hide();
-                    value->hide();
-                    continue; // takes no row
-                }
-            }
+            if (!payback)
+                grid->addWidget(label(name + QStringLiteral("E"), QString::fromLatin1(row.unit), page), r, 2);
             ++r;
         }
         grid->setColumnStretch(3, 1);
@@ -552,7 +579,7 @@ void TFANFORM::buildResultStep(QWidget* page)
     leftColumn->addLayout(left);
     auto* evenly = new QLabel(QStringLiteral("Note: Calculation is based on cars spread evenly."), page);
     evenly->setObjectName(QStringLiteral("SpreadNote"));
-    evenly->setStyleSheet(GreyText);
+    grey(evenly);
     leftColumn->addWidget(evenly);
     leftColumn->addStretch(1);
     auto* right = new QGridLayout;
@@ -562,7 +589,7 @@ void TFANFORM::buildResultStep(QWidget* page)
     rightColumn->addStretch(1);
     auto* proceed = new QLabel(QStringLiteral("Click \"Continue\" button to proceed."), page);
     proceed->setAlignment(Qt::AlignRight);
-    proceed->setStyleSheet(GreyText);
+    grey(proceed);
     rightColumn->addWidget(proceed);
     columns->addLayout(leftColumn);
     columns->addLayout(rightColumn);
@@ -576,9 +603,9 @@ void TFANFORM::buildResultStep(QWidget* page)
         button(QStringLiteral("BitBtn6"), QStringLiteral("&Go Back"), QStringLiteral("Go back one step"));
     QPushButton* next = button(QStringLiteral("BitBtn8"), QStringLiteral("&Continue"),
                                QStringLiteral("Continue to next step!"));
-    auto* grey = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
-    grey->setStyleSheet(GreyText);
-    bottom->addWidget(grey);
+    auto* proceedLine = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
+    grey(proceedLine);
+    bottom->addWidget(proceedLine);
     bottom->addStretch(1);
     bottom->addWidget(help);
     bottom->addWidget(back);
