@@ -129,6 +129,7 @@ TFANFORM::TFANFORM(QWidget* parent) : QDialog(parent)
     connect(m_pages, &QTabWidget::currentChanged, this, &TFANFORM::PageControl1Change);
 
     m_pages->setCurrentIndex(0);
+    updateDefaultButton();
     AssignFieldTags();
     globalState().AnalysisFormReady = true;
 }
@@ -843,12 +844,19 @@ void TFANFORM::updateCustomerNotice()
 
 // --------------------------------------------------------- navigation
 
-void TFANFORM::PageControl1Change(int index)
+void TFANFORM::updateDefaultButton()
 {
     // Each step shown presses its own Continue button on Enter.
+    const int index = m_pages->currentIndex();
     for (int i = 0; i < m_continueButtons.size(); ++i)
         if (QPushButton* next = m_continueButtons.at(i))
             next->setDefault(i == index);
+}
+
+void TFANFORM::PageControl1Change(int index)
+{
+    Q_UNUSED(index);
+    updateDefaultButton();
     if (globalState().AnalysisFormReady)
         Recalculate(*this);
 }

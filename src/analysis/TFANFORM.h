@@ -91,6 +91,7 @@ private:
     void filterEditedText(QLineEdit* field);
 
     void setDynamicCaptions();
+    void updateDefaultButton();
     void buildCustomerStep(QWidget* page);
     void buildSystemStep(QWidget* page);
     void buildResultStep(QWidget* page);

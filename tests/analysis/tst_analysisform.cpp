@@ -269,10 +269,29 @@ private Q_SLOTS:
         QCOMPARE(pages()->currentIndex(), 1);
     }
 
-    void enterContinuesAndEscGoesBack()
+    void leavingByATabClickCorrectsBeforeCalculating()
     {
         showForm();
         gotoStep(1);
+        QLineEdit* hours = edit("A101");
+        focusField(hours);
+        hours->selectAll();
+        QTest::keyClicks(hours, QStringLiteral("30"));
+        QTabBar* tabs = pages()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(pages()->currentIndex(), 2);
+        QCOMPARE(hours->text(), QStringLiteral("24"));
+        QCOMPARE(m_services->beeps(), 1);
+        QCOMPARE(m_form->text(QStringLiteral("L001")), QStringLiteral("1,200")); // (24 - 4) x 60
+    }
+
+    void enterContinuesAndEscGoesBack()
+    {
+        showForm();
+        QLineEdit* name = edit("PREPFOR");
+        focusField(name);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(pages()->currentIndex(), 1);
         QLineEdit* days = edit("A102");
         focusField(days);
         QTest::keyClick(days, Qt::Key_Return);
