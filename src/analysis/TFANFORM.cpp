@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -255,11 +256,12 @@ void TFANFORM::buildCustomerStep(QWidget* page)
     styleLabel(info, Grey, false, 11);
     info->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     columns->addWidget(info, 1);
+    columns->addSpacing(20);
     layout->addLayout(columns);
     layout->addStretch(1);
 
     auto* notice = new QHBoxLayout;
-    notice->setSpacing(4);
+    notice->setSpacing(0); // NOTE2 ends with the blank before "here."
     QLabel* note1 = label(QStringLiteral("NOTE1"), QStringLiteral("NOTE:"), page);
     bold(note1);
     m_colors.insert(note1->objectName(), TextColor::Red);
@@ -934,7 +936,8 @@ void TFANFORM::SaveStep4Click()
 bool TFANFORM::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_labels.value(QStringLiteral("NOTE3"))) {
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             ReportLayoutClick();
             return true;
         }

@@ -124,6 +124,20 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ProgramTerminated, m_form->set_fields(1));
     }
 
+    void centredOnItsOwner()
+    {
+        QWidget owner;
+        owner.setGeometry(60, 40, 1200, 900);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        m_form = std::make_unique<TFANFORM>(&owner);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QTRY_VERIFY((m_form->geometry().center() - owner.geometry().center()).manhattanLength() <= 4);
+        QCOMPARE(m_form->size(), QSize(1000, 700));
+        m_form.reset(); // before its owner goes
+    }
+
     void stepTwoTabOrder()
     {
         showForm();
@@ -438,6 +452,27 @@ private Q_SLOTS:
             for (const QString& name : CustomerFieldNames())
                 QVERIFY(edit(name)->text().isEmpty());
         }
+    }
+
+    void secondShowingKeepsWhatTheFirstLeft()
+    {
+        showForm();
+        focusField(edit("Companyfor"));
+        QTest::keyClicks(edit("Companyfor"), QStringLiteral("Suds & Co"));
+        gotoStep(1);
+        focusField(edit("A103"));
+        edit("A103")->selectAll();
+        QTest::keyClicks(edit("A103"), QStringLiteral("420"));
+        gotoStep(2);
+        QTest::mouseClick(button("BitBtn8"), Qt::LeftButton);
+        QTest::mouseClick(button("CloseStep4"), Qt::LeftButton);
+        QVERIFY(!m_form->isVisible());
+
+        showForm();
+        QCOMPARE(pages()->currentIndex(), 0);
+        QCOMPARE(edit("Companyfor")->text(), QStringLiteral("Suds & Co"));
+        QCOMPARE(edit("A103")->text(), QStringLiteral("420"));
+        QCOMPARE(m_form->text(QStringLiteral("L002")), QStringLiteral("180")); // recalculated on showing
     }
 
     void saveEstimationStoresTheFieldsFirst()
