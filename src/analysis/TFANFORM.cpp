@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -732,6 +733,11 @@ const ParameterDefinition* TFANFORM::slotOf(const QLineEdit* field) const
 
 void TFANFORM::set_fields(int mode)
 {
+    // A fatal message shown during a transfer takes the activation away from
+    // the form; that must not start the transfer again.
+    if (m_transferring)
+        return;
+    const QScopedValueRollback<bool> transferring(m_transferring, true);
     // A101 .. A120 in this order.
     for (QLineEdit* field : std::as_const(m_entryFields))
         INITIALIZE_EDIT(field, mode);

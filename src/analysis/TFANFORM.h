@@ -110,4 +110,5 @@ private:
     QHash<QString, TextColor> m_colors;
     QList<QPushButton*> m_continueButtons;
     QList<QPushButton*> m_goBackButtons;
+    bool m_transferring = false;
 };

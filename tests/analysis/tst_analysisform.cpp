@@ -312,6 +312,9 @@ private Q_SLOTS:
         QCOMPARE(pages()->currentIndex(), 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(pages()->currentIndex(), 1);
+        focusField(days);
+        QTest::keyClick(days, Qt::Key_Escape);
+        QCOMPARE(pages()->currentIndex(), 0);
         gotoStep(0);
         focusField(edit("PREPFOR"));
         QTest::keyClick(edit("PREPFOR"), Qt::Key_Escape); // Go Back on step 1 closes the form
