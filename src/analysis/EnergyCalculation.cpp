@@ -12,7 +12,9 @@ namespace {
 // Every input the form can hold is finite, so a figure can only leave the
 // single-precision range by overflowing it (absurdly large typed values);
 // such a figure is kept as the largest single value of its sign, so that no
-// later figure and no label ever becomes infinite or "not a number".
+// later figure and no label ever becomes infinite or "not a number". A figure
+// that is not a number at all (only possible when a caller hands in
+// non-finite inputs) is kept as 0.
 float Store(double value)
 {
     constexpr double largest = std::numeric_limits<float>::max();
@@ -100,8 +102,8 @@ bool CalculateEnergy(const CalculationInputs& in, CalculationResults& r)
         return false;
 
     r.OffPeakCarsPerDay = Store(D(in.CarsPerDay) - D(r.PeakCarsPerDay));
-    r.JobSpacingShown = in.JobSpacing;
-    r.ChainSpeedShown = in.ChainSpeed;
+    r.JobSpacingShown = Store(in.JobSpacing);
+    r.ChainSpeedShown = Store(in.ChainSpeed);
     if (r.ChainSpeedShown == 0)
         return false;
 
@@ -114,7 +116,7 @@ bool CalculateEnergy(const CalculationInputs& in, CalculationResults& r)
     r.SingleCarTime = Store(3600.0 / D(in.ChainSpeed));
     r.LookBackPeriod = Store(D(in.LookBackDistance) / D(r.ChainFeetPerSecond));
     r.ReducedSpeedPercent = 10.0f;
-    r.MotorPowerShown = in.MotorPower;
+    r.MotorPowerShown = Store(in.MotorPower);
     r.FullSpeedKw = Store(D(in.MotorPower) * 746.0 / 1000.0);
     const double reducedFraction = D(r.ReducedSpeedPercent) / 100.0;
     r.ReducedSpeedPower = Store(reducedFraction * reducedFraction * reducedFraction * D(in.MotorPower));
