@@ -973,6 +973,12 @@ bool TFANFORM::KEYLOCK(QLineEdit* field, const QKeyEvent* key) const
 {
     Q_UNUSED(field);
     const GlobalState& g = globalState();
+    // The clipboard keys do nothing in these fields, whichever key sequence
+    // the platform binds to them.
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+        key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo) ||
+        key->matches(QKeySequence::Redo))
+        return false;
     switch (key->key()) {
     // Keys that move between controls, press the default or cancel button or
     // edit without typing a character.
@@ -986,12 +992,6 @@ bool TFANFORM::KEYLOCK(QLineEdit* field, const QKeyEvent* key) const
     default:
         break;
     }
-    // The clipboard keys do nothing in these fields, whichever key sequence
-    // the platform binds to them.
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
-        key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo) ||
-        key->matches(QKeySequence::Redo))
-        return false;
     const Qt::KeyboardModifiers mods = key->modifiers();
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
         // Ctrl with a letter (or @ [ \ ] ^ _) types a control character.

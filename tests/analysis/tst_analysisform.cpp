@@ -207,6 +207,15 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
         QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
         QCOMPARE(entry->text(), QStringLiteral("93"));
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(entry->text(), QStringLiteral("93"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
+        entry->end(false);
+        QTest::keyClick(entry, Qt::Key_Home);
+        QTest::keyClick(entry, Qt::Key_Delete); // Delete types nothing and still deletes
+        QCOMPARE(entry->text(), QStringLiteral("3"));
+        entry->setText(QStringLiteral("93"));
 
         // Pasting through the context menu keeps only the number characters.
         entry->setText(QStringLiteral("5"));
