@@ -150,9 +150,11 @@ QWidget* TFANFORM::stepPage(const QString& marker, const QString& heading, QVBox
     auto* header = new QHBoxLayout;
     auto* panel = new QFrame(page);
     panel->setObjectName(QStringLiteral("StepPanel%1").arg(m_pages->count() + 1));
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: #1f3f7f; border-radius: 3px; }")
-                             .arg(panel->objectName()));
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(true);
+    QPalette panelColors = panel->palette();
+    panelColors.setColor(QPalette::Window, QColor(0x1f, 0x3f, 0x7f));
+    panel->setPalette(panelColors);
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->setContentsMargins(14, 6, 14, 6);
     auto* markerLabel = new QLabel(marker, panel);
@@ -279,6 +281,7 @@ void TFANFORM::buildCustomerStep(QWidget* page)
     note3->setToolTip(QStringLiteral("Click here to change customer information setting."));
     note3->installEventFilter(this);
     notice->addWidget(note1);
+    notice->addSpacing(4);
     notice->addWidget(note2);
     notice->addWidget(note3);
     notice->addStretch(1);
