@@ -252,22 +252,9 @@ void ProjectCommands::ActiveLargeButton1Click()
 
 bool ProjectCommands::FormCloseQuery()
 {
-    GlobalState& g = globalState();
-    if (!g.ProjectActive)
-        return true;
-    if (g.ProjectModified) {
-        const MessageButton answer =
-            services().message(MessageKind::Information, QStringLiteral("Save active project?"),
-                               MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
-        if (answer == MessageButton::Cancel)
-            return false;
-        // A save that was attempted and failed keeps the program open, so that
-        // the changes are not lost; a cancelled Save As dialog lets it close.
-        if (answer == MessageButton::Yes && save() == SaveOutcome::Failed)
-            return false;
-    }
-    g.ProjectActive = false;
-    return true;
+    // Closing the program asks the same question as any command that closes
+    // the open project.
+    return closeActiveProject();
 }
 
 void ProjectCommands::AddRecentFile(const QString& fileName)
