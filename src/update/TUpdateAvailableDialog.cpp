@@ -47,13 +47,15 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 }
 
 // A row of buttons at the right-hand edge of a page.
-void addButtons(QVBoxLayout* page, std::initializer_list<QPushButton*> buttons)
+// Pages whose content does not stretch are filled up above the buttons.
+void addButtons(QVBoxLayout* page, std::initializer_list<QPushButton*> buttons, bool fill = true)
 {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     for (QPushButton* b : buttons)
         row->addWidget(b);
-    page->addStretch(1);
+    if (fill)
+        page->addStretch(1);
     page->addLayout(row);
 }
 
@@ -232,10 +234,10 @@ void TUpdateAvailableDialog::buildPages()
     }
 
     auto answerButtons = [this](QVBoxLayout* l, QWidget* page, const char* nextName, const char* cancelName,
-                                const QString& nextText = QStringLiteral("&Next")) {
+                                bool fill, const QString& nextText = QStringLiteral("&Next")) {
         QPushButton* next = button(nextText, nextName, page);
         QPushButton* cancel = button(QStringLiteral("&Cancel"), cancelName, page);
-        addButtons(l, {next, cancel});
+        addButtons(l, {next, cancel}, fill);
         connect(next, &QPushButton::clicked, this, [this] { setStepAnswer(1); });
         connect(cancel, &QPushButton::clicked, this, [this] { setStepAnswer(2); });
         return next;
@@ -250,7 +252,7 @@ void TUpdateAvailableDialog::buildPages()
         m_whatsNewText->setReadOnly(true);
         m_whatsNewText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         l->addWidget(m_whatsNewText, 1);
-        answerButtons(l, page, "WhatsNewNextBtn", "WhatsNewCancelBtn");
+        answerButtons(l, page, "WhatsNewNextBtn", "WhatsNewCancelBtn", false);
     }
 
     // 4: licence.
@@ -265,7 +267,7 @@ void TUpdateAvailableDialog::buildPages()
         m_acceptLicense = new QCheckBox(QStringLiteral("I accept the terms of the license agreement"), page);
         m_acceptLicense->setObjectName(QStringLiteral("AcceptLicenseCheckBox"));
         l->addWidget(m_acceptLicense);
-        m_licenseNext = answerButtons(l, page, "LicenseNextBtn", "LicenseCancelBtn");
+        m_licenseNext = answerButtons(l, page, "LicenseNextBtn", "LicenseCancelBtn", false);
         m_licenseNext->setEnabled(false);
         connect(m_acceptLicense, &QCheckBox::toggled, m_licenseNext, &QPushButton::setEnabled);
     }
@@ -279,7 +281,7 @@ void TUpdateAvailableDialog::buildPages()
         m_fileList = new QListWidget(page);
         m_fileList->setObjectName(QStringLiteral("FileList"));
         l->addWidget(m_fileList, 1);
-        m_filesNext = answerButtons(l, page, "FilesNextBtn", "FilesCancelBtn");
+        m_filesNext = answerButtons(l, page, "FilesNextBtn", "FilesCancelBtn", false);
         connect(m_fileList, &QListWidget::itemChanged, this, &TUpdateAvailableDialog::recountFiles);
     }
 
@@ -319,7 +321,7 @@ void TUpdateAvailableDialog::buildPages()
         l->addWidget(textLabel(
             QStringLiteral("Click the 'Restart Now' button to install the update and restart your program."),
             page));
-        answerButtons(l, page, "RestartBtn", "RestartCancelBtn", QStringLiteral("&Restart Now"));
+        answerButtons(l, page, "RestartBtn", "RestartCancelBtn", true, QStringLiteral("&Restart Now"));
     }
 
     // 8: proxy settings.
@@ -792,7 +794,7 @@ bool TUpdateAvailableDialog::restart()
     return false;
 }
 
-void TUpdateAvailableDialog::status(const QString& text, int code)
+void TUpdateAvailableDialog::WebUpdate1Status(const QString& text, int code)
 {
     Q_UNUSED(text);
     if (m_silent)

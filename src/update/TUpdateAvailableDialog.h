@@ -78,6 +78,10 @@ public:
     int currentPage() const;
     WebUpdate& webUpdate() { return *WebUpdate1; }
 
+    // The component's status event: reports the first error of a check or
+    // update run (unless silent), cancels the run and closes the dialog.
+    void WebUpdate1Status(const QString& text, int code);
+
 Q_SIGNALS:
     void updateAvailableChanged(bool available);
 
@@ -94,7 +98,7 @@ private:
     void fileList(QStringList& files) override;
     void fileProgress(const QString& file, qint64 size, qint64 position) override;
     bool restart() override;
-    void status(const QString& text, int code) override;
+    void status(const QString& text, int code) override { WebUpdate1Status(text, code); }
 
     void buildPages();
     QWidget* addPage(const QString& title);

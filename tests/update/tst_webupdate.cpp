@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -592,6 +593,57 @@ private Q_SLOTS:
         QCOMPARE(m_events.statuses, QList<int>{9});
         QCOMPARE(readFile(m_program->filePath("ksvsave")), m_files["ksvsave"]);
         QCOMPARE(m_quits, 0);
+    }
+
+    // The maker's tool makes a key pair and signs a folder; the program
+    // accepts the result and installs it.
+    void publishTool()
+    {
+        const QString tool = QStringLiteral(KSV_BIN_DIR "/ksvsave-publish");
+        QTemporaryDir work;
+        auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.start(tool, args);
+            if (!p.waitForFinished(10000))
+                return -1;
+            return p.exitCode();
+        };
+        QCOMPARE(run({"keygen", work.filePath("maker.secret"), work.filePath("maker.public")}), 0);
+        const QByteArray publicKey =
+            QByteArray::fromBase64(readFile(work.filePath("maker.public")).trimmed());
+        QCOMPARE(publicKey.size(), 32);
+
+        const QString site = work.filePath("site");
+        const QString folder = site + "/update/NORVANE/KESTROVA";
+        for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
+            writeFile(folder + "/files/" + it.key(), it.value());
+        writeFile(folder + "/files/two words.txt", "spaces in a name");
+        writeFile(folder + "/whatsnew.txt", "Published by the tool.");
+        QCOMPARE(run({"sign", "--key", work.filePath("maker.secret"), "--version", "1.2.0.0", "--whatsnew",
+                      folder + "/whatsnew.txt", "--out", folder + "/KESTROVA.INF", folder + "/files"}),
+                 0);
+        // A version that is not made of numbers is refused.
+        QVERIFY(run({"sign", "--key", work.filePath("maker.secret"), "--version", "1.2beta", "--out",
+                     work.filePath("x.INF"), folder + "/files"}) != 0);
+        QVERIFY(!QFileInfo::exists(work.filePath("x.INF")));
+
+        for (const QString& f : filesBelow(site))
+            m_server->serve("/" + f, readFile(site + "/" + f));
+        m_update->setPublicKey(publicKey);
+        QVERIFY(m_update->CheckNewVersion());
+        QCOMPARE(m_update->NewVersion(), QStringLiteral("1.2.0.0"));
+        QCOMPARE(m_update->FilesToUpdate(),
+                 (QStringList{"brochure.pdf", "help/index.html", "ksvsave", "two words.txt"}));
+        QVERIFY(m_update->DoUpdate());
+        QCOMPARE(m_events.whatsNewText, QStringLiteral("Published by the tool."));
+        QVERIFY(!m_events.calls.contains("license"));
+        QCOMPARE(readFile(m_program->filePath("two words.txt")), QByteArray("spaces in a name"));
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), m_files["ksvsave"]);
+        // Signed with the tool's key, the description is refused under the
+        // maker's key built into the program.
+        m_update->setPublicKey(BuiltInUpdatePublicKey());
+        QVERIFY(!m_update->CheckNewVersion());
+        QCOMPARE(m_events.statuses, QList<int>{11});
     }
 };
 
