@@ -3,6 +3,7 @@
 #include "DesktopServices.h"
 #include "UpdateSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +110,10 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget* parent)
     WebUpdate1->setObjectName(QStringLiteral("WebUpdate1"));
     WebUpdate1->setEvents(this);
     WebUpdate1->setReceiveTimeout(20000);
+    // After an update the program ends through its windows, so the main
+    // window's own closing (the question about an unsaved project) still
+    // runs; the program quits when its last window has closed.
+    WebUpdate1->setQuitHandler([] { QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); }); });
     connect(WebUpdate1, &WebUpdate::checkFinished, this, &TUpdateAvailableDialog::autoCheckFinished);
     buildPages();
 }

@@ -175,8 +175,8 @@ std::shared_ptr<WebUpdate::Transfer> WebUpdate::startTransfer(const QUrl& url, Q
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // Basic authentication is sent with the first request, and only to the
     // update server itself.
-    if ((!m_userName.isEmpty() || !m_password.isEmpty()) && url.host() == m_url.host() &&
-        url.port() == m_url.port())
+    if ((!m_userName.isEmpty() || !m_password.isEmpty()) && url.scheme() == m_url.scheme() &&
+        url.host() == m_url.host() && url.port() == m_url.port())
         request.setRawHeader("Authorization",
                              "Basic " + (m_userName + QLatin1Char(':') + m_password).toUtf8().toBase64());
     t->reply = m_network->get(request);

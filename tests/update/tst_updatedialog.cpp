@@ -392,6 +392,33 @@ private Q_SLOTS:
         QVERIFY(m_services->messages().isEmpty());
     }
 
+    // "&Check Now" while the start-up check still waits for a silent server:
+    // the start-up check gives way and the user's check answers.
+    void checkNowDuringStartupCheck()
+    {
+        storeKnownStart(true);
+        makeDialog();
+        m_server->setBehaviour(TestUpdateServer::descriptionPath(), TestUpdateServer::Behaviour::Stall);
+        QSignalSpy answered(m_dialog.get(), &TUpdateAvailableDialog::updateAvailableChanged);
+        m_dialog->CheckForUpdateAuto();
+        QVERIFY(m_dialog->StartupCheckRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 2000);
+        m_server->setBehaviour(TestUpdateServer::descriptionPath(), TestUpdateServer::Behaviour::Answer);
+        const QString none = QStringLiteral(
+            "No update available, you are currently using the most recent version of this software.");
+        m_services->answer(MessageButton::Ok, none);
+        PageDriver driver(*m_dialog, {{1, [&] {
+                                           child("CheckNowBtn")->click();
+                                           QVERIFY(!m_dialog->StartupCheckRunning());
+                                           m_dialog->close();
+                                       }}});
+        m_dialog->ShowUpdateDialog();
+        QVERIFY2(driver.finished(), qPrintable(driver.failure));
+        QCOMPARE(m_services->messageTexts(), QStringList{none});
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(answered.size(), 0);
+    }
+
     void startupCheckOff()
     {
         storeKnownStart(false);

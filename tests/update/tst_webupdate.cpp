@@ -1,6 +1,7 @@
 #include "ScriptedDesktopServices.h"
 #include "TestUpdateServer.h"
 #include "UpdateDescription.h"
+#include "UpdateSettings.h"
 #include "WebUpdate.h"
 
 #include <QCoreApplication>
@@ -593,6 +594,17 @@ private Q_SLOTS:
         QCOMPARE(m_events.statuses, QList<int>{9});
         QCOMPARE(readFile(m_program->filePath("ksvsave")), m_files["ksvsave"]);
         QCOMPARE(m_quits, 0);
+    }
+
+    void mirrorAddress()
+    {
+        qunsetenv("KSVSAVE_UPDATE_URL");
+        QVERIFY(UpdateSetup::DescriptionURL().endsWith("/update/NORVANE/KESTROVA/KESTROVA.INF"));
+        QVERIFY(UpdateSetup::DescriptionURL().startsWith("http"));
+        qputenv("KSVSAVE_UPDATE_URL", "http://127.0.0.1:8/update/NORVANE/KESTROVA/KESTROVA.INF");
+        QCOMPARE(UpdateSetup::DescriptionURL(),
+                 QStringLiteral("http://127.0.0.1:8/update/NORVANE/KESTROVA/KESTROVA.INF"));
+        qunsetenv("KSVSAVE_UPDATE_URL");
     }
 
     // The maker's tool makes a key pair and signs a folder; the program
