@@ -1,3 +1,4 @@
+#include "QtDesktopServices.h"
 #include "ScriptedDesktopServices.h"
 #include "TestUpdateServer.h"
 #include "UpdateDescription.h"
@@ -484,6 +485,25 @@ private Q_SLOTS:
         // Restarted with the same arguments, and this program quits.
         QCOMPARE(m_services->startedPrograms(),
                  (QList<QStringList>{{m_program->filePath("ksvsave"), "site one.KSVProj"}}));
+        QCOMPARE(m_quits, 1);
+    }
+
+    // The installed program really starts, with the arguments of this one.
+    void restartStartsTheNewProgram()
+    {
+        const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/started.txt\"\n";
+        QFile::setPermissions(m_program->filePath("ksvsave"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_server->publish(QStringLiteral("1.0.1.0"), {{QStringLiteral("ksvsave"), script}}, m_secret);
+        m_update->setRestartCommand(m_program->filePath("ksvsave"), {"site one.KSVProj", "--second"});
+        QtDesktopServices desktop;
+        DesktopServices* scripted = setServices(&desktop);
+        const bool updated = m_update->DoUpdate();
+        setServices(scripted);
+        QVERIFY(updated);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_program->filePath("started.txt")).size() > 0, 5000);
+        QTest::qWait(50);
+        QCOMPARE(readFile(m_program->filePath("started.txt")), QByteArray("site one.KSVProj\n--second\n"));
         QCOMPARE(m_quits, 1);
     }
 
