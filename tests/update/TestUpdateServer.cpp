@@ -1,31 +1,65 @@
 #include "TestUpdateServer.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpSocket>
 
-TestUpdateServer::TestUpdateServer(QObject* parent) : QObject(parent)
-{
-    connect(&m_server, &QTcpServer::newConnection, this, &TestUpdateServer::onNewConnection);
-}
+TestUpdateServer::TestUpdateServer(QObject* parent) : QObject(parent) {}
 
 TestUpdateServer::~TestUpdateServer()
 {
     // The open connections go with the listening socket; they must not call
     // back into a half-destroyed server.
-    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+    if (!m_server)
+        return;
+    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>())
         socket->disconnect(this);
-    m_server.close();
+    m_server->close();
+}
+
+bool TestUpdateServer::listen()
+{
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &TestUpdateServer::onNewConnection);
+    return m_server->listen(QHostAddress(QHostAddress::LocalHost), 0);
 }
 
 bool TestUpdateServer::start()
 {
-    return m_server.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    m_server = std::make_unique<QTcpServer>();
+    return listen();
+}
+
+bool TestUpdateServer::startTls(const QString& certificateFile, const QString& keyFile)
+{
+    QFile certificate(certificateFile);
+    QFile key(keyFile);
+    if (!QSslSocket::supportsSsl() || !certificate.open(QIODevice::ReadOnly) ||
+        !key.open(QIODevice::ReadOnly))
+        return false;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(&certificate, QSsl::Pem));
+    config.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(config);
+    m_server = std::move(server);
+    m_tls = true;
+    return listen();
 }
 
 QUrl TestUpdateServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_server->serverPort())
+                    .arg(path));
 }
 
 void TestUpdateServer::setCredentials(const QString& user, const QString& password)
@@ -78,7 +112,7 @@ void TestUpdateServer::publish(const QString& version, const QMap<QString, QByte
 
 void TestUpdateServer::onNewConnection()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         ++m_connections;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <memory>
+
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for the update tests. It serves fixed
@@ -39,8 +41,10 @@ public:
     ~TestUpdateServer() override;
 
     bool start();
+    // The same over TLS, with the certificate and key of the given files.
+    bool startTls(const QString& certificateFile, const QString& keyFile);
     QUrl url(const QString& path) const;
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
 
     // Requests without these credentials get 401 (when a user name is set).
     void setCredentials(const QString& user, const QString& password);
@@ -74,7 +78,10 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
 
-    QTcpServer m_server;
+    bool listen();
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QString, Route> m_routes;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QByteArray m_expectedAuthorization;

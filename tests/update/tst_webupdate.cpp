@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -614,6 +615,45 @@ private Q_SLOTS:
         QCOMPARE(m_events.statuses, QList<int>{9});
         QCOMPARE(readFile(m_program->filePath("ksvsave")), m_files["ksvsave"]);
         QCOMPARE(m_quits, 0);
+    }
+
+    // The same update over HTTPS. The test server's certificate is made a
+    // trusted authority of this process only; an untrusted one is refused.
+    void https_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("trusted certificate") << true;
+        QTest::newRow("unknown certificate") << false;
+    }
+    void https()
+    {
+        QFETCH(bool, trusted);
+        const QString cert = QStringLiteral(KSV_TEST_DATA "/update/loopback.crt");
+        m_server = std::make_unique<TestUpdateServer>();
+        if (!m_server->startTls(cert, QStringLiteral(KSV_TEST_DATA "/update/loopback.key")))
+            QSKIP("no TLS support in this Qt");
+        m_server->setCredentials(QStringLiteral("TLKOCDFTVQ_HPNQBHRJ"), QStringLiteral("FETCH_MOLBANKS"));
+        publishDefault();
+        m_update->setURL(m_server->url(TestUpdateServer::descriptionPath()).toString());
+        QVERIFY(m_update->URL().startsWith("https://127.0.0.1:"));
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        if (trusted) {
+            QSslConfiguration config = before;
+            config.addCaCertificates(cert);
+            QSslConfiguration::setDefaultConfiguration(config);
+        }
+        const bool available = m_update->CheckNewVersion();
+        const bool updated = available && m_update->DoUpdate();
+        QSslConfiguration::setDefaultConfiguration(before);
+        QCOMPARE(available, trusted);
+        QCOMPARE(updated, trusted);
+        if (trusted) {
+            QVERIFY(m_events.statuses.isEmpty());
+            QCOMPARE(readFile(m_program->filePath("ksvsave")), m_files["ksvsave"]);
+        } else {
+            QCOMPARE(m_events.statuses, QList<int>{255});
+            QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("old program"));
+        }
     }
 
     void mirrorAddress()
