@@ -704,9 +704,12 @@ int TUpdateAvailableDialog::waitForAnswer()
     m_stepAnswer = 0;
     QEventLoop loop;
     m_waitLoop = &loop;
-    while (m_stepAnswer == 0)
-        loop.exec();
+    loop.exec();
     m_waitLoop = nullptr;
+    // Only an answer ends the wait; a wait ended from outside (the program
+    // is quitting) counts as cancel.
+    if (m_stepAnswer == 0)
+        m_stepAnswer = 2;
     return m_stepAnswer == 1 ? 1 : 2;
 }
 

@@ -234,13 +234,22 @@ std::shared_ptr<WebUpdate::Transfer> WebUpdate::fetch(const QUrl& url, QFile* fi
                                                       std::function<void(qint64)> progress)
 {
     QEventLoop loop;
-    bool done = false;
-    auto t = startTransfer(url, file, maxSize, std::move(progress), [&loop, &done] {
-        done = true;
-        loop.quit();
+    const QPointer<QEventLoop> waiting(&loop);
+    auto t = startTransfer(url, file, maxSize, std::move(progress), [waiting] {
+        if (waiting)
+            waiting->quit();
     });
-    if (!done)
+    if (!t->finished)
         loop.exec();
+    if (!t->finished) {
+        // The wait was ended from outside (the program is quitting): the
+        // transfer is given up like a cancelled one.
+        t->cancelled = true;
+        m_cancelled = true;
+        if (t->reply)
+            t->reply->abort();
+        t->finished = true;
+    }
     return t;
 }
 
