@@ -332,6 +332,16 @@ private:
         }
         m_buffer.resize(n);
         m_pos = 0;
+        // A project file holds a few kilobytes. A file far beyond that, or a
+        // device that never ends (/dev/zero), is refused instead of being
+        // read until memory runs out.
+        m_total += n;
+        if (m_total > MaximumFileSize) {
+            error = EFBIG;
+            m_buffer.clear();
+            m_finished = true;
+            return false;
+        }
         const qsizetype eof = m_buffer.indexOf(char(26));
         if (eof >= 0) {
             m_buffer.truncate(eof);
@@ -342,8 +352,11 @@ private:
         return true;
     }
 
+    static constexpr qint64 MaximumFileSize = 16 * 1024 * 1024;
+
     QFile& m_file;
     QByteArray m_buffer;
+    qint64 m_total = 0;
     qsizetype m_pos = 0;
     bool m_finished = false;
 };

@@ -531,6 +531,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::newRow("no such file") << "missing.KSVProj" << ENOENT;
         QTest::newRow("a folder") << "folder.KSVProj" << EISDIR;
+        QTest::newRow("a device that never ends") << "/dev/zero" << EFBIG;
     }
 
     void unreadableFile()
@@ -541,7 +542,8 @@ private Q_SLOTS:
         globalState().InfoLines[0] = QStringLiteral("left over");
         ScriptedDesktopServices s;
         s.answer(MessageButton::Ok, systemText(code));
-        QVERIFY(!ReadProjectFile(path(name), parameterTable().Current, LoadValues));
+        const QString file = name.startsWith(QLatin1Char('/')) ? name : path(name);
+        QVERIFY(!ReadProjectFile(file, parameterTable().Current, LoadValues));
         QCOMPARE(describeAll(s), QStringList{"W|" + systemText(code)});
         QVERIFY(globalState().InfoLines[0].isEmpty());
     }
