@@ -59,7 +59,15 @@ test)
     install_missing "${program_packages[@]}" "${test_packages[@]}"
     configure_and_build -DKSV_BUILD_TESTS=ON -DKSV_BUILD_BENCHMARKS=ON
     cd "$build"
-    ctest --output-on-failure --timeout 600 "$@"
+    rm -f bench/ksv_bench.txt
+    status=0
+    ctest --output-on-failure --timeout 600 "$@" || status=$?
+    # CTest keeps the output of passing tests to itself: show the benchmark figures.
+    if [ -f bench/ksv_bench.txt ]; then
+        echo "Benchmark figures (bench/ksv_bench.txt):"
+        cat bench/ksv_bench.txt
+    fi
+    exit "$status"
     ;;
 *)
     echo "usage: bash scripts/ksv.sh run|test|build" >&2

@@ -1,13 +1,94 @@
 #include "CommandLine.h"
 
+#include "AnalysisTexts.h"
+#include "ConsoleDesktopServices.h"
+#include "EnergyCalculation.h"
+#include "Formatting.h"
 #include "GlobalState.h"
+#include "ParameterTable.h"
+#include "ProgramOptions.h"
+#include "ProjectFile.h"
+#include "StoredUpdateSettings.h"
 
 #include <cstdio>
 
 namespace {
+<<<<<<< HEAD
 const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
                           "       ksvsave --help | --version\n";
+=======
+
+const char* const Usage =
+    "Usage: ksvsave [PROJECT-FILE]\n"
+    "       ksvsave --calc FILE\n"
+    "       ksvsave --help | --version\n"
+    "\n"
+    "Without options the program starts its window and opens PROJECT-FILE, if given.\n"
+    "\n"
+    "  --calc FILE   read the project file FILE, calculate the estimation and print\n"
+    "                every result, one line each: the label name, a tab, the text\n"
+    "                (L001-L009, P001-P011, K001-K004, M001-M005). Messages go to\n"
+    "                standard error. Exit status 0 on success, 1 when the file was\n"
+    "                not read, 2 on a usage error.\n"
+    "  --help        show this text\n"
+    "  --version     show the program version\n";
+
+int usageError(const char* problem)
+{
+    std::fprintf(stderr, "ksvsave: %s\n%s", problem, Usage);
+    return 2;
+>>>>>>> main
 }
+
+void printLine(const QString& name, const QString& text)
+{
+    const QByteArray line = (name + QLatin1Char('\t') + text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+}
+
+// Fills the entry fields as the analysis form does when it is shown: every
+// field of group A1 gets its parameter's value with the parameter's decimals.
+void loadEntryFields(AnalysisTexts& texts)
+{
+    const ParameterList& table = parameterTable().Current;
+    for (int i = 1; i <= globalState().ParameterCount; ++i) {
+        const ParameterDefinition& d = table[i];
+        if (d.CodeLetter != 'A' || d.CodeDigit != '1' || d.CodeNumber < 1 || d.CodeNumber > 20)
+            continue;
+        const QString field = QStringLiteral("A1%1").arg(d.CodeNumber, 2, 10, QLatin1Char('0'));
+        texts.setText(field, FormatNumber(DecimalsForStep(d.RangeStep), d.Value));
+    }
+}
+
+int calculate(const QString& fileName)
+{
+    ConsoleDesktopServices console(stderr);
+    DesktopServices* previous = setServices(&console);
+
+    globalState().LanguageIndex = 0;
+    BuildParameterTable();
+    // The program properties as the start-up loads them, without writing
+    // any setting.
+    StoredUpdateSettings storedUpdate;
+    ProgramOptions options(&storedUpdate);
+    options.Load(ProgramOptions::SettingsWrites::None);
+
+    int status = 1;
+    if (ReadProjectFile(fileName, parameterTable().Defaults, CheckOnly) &&
+        ReadProjectFile(fileName, parameterTable().Current, LoadValues)) {
+        AnalysisTextMap texts;
+        loadEntryFields(texts);
+        Recalculate(texts);
+        for (const QString& name : ResultLabelNames())
+            printLine(name, texts.text(name));
+        std::fflush(stdout);
+        status = 0;
+    }
+    setServices(previous);
+    return status;
+}
+
+} // namespace
 
 bool IsCommandLineMode(const QStringList& arguments)
 {
@@ -18,13 +99,21 @@ int RunCommandLine(const QStringList& arguments)
 {
     const QString command = arguments.value(0);
     if (command == QLatin1String("--help")) {
+        if (arguments.size() != 1)
+            return usageError("--help takes no argument");
         std::fputs(Usage, stdout);
         return 0;
     }
     if (command == QLatin1String("--version")) {
+        if (arguments.size() != 1)
+            return usageError("--version takes no argument");
         std::printf("%s\n", ProgramVersion);
         return 0;
     }
-    std::fputs(Usage, stderr);
-    return 2;
+    if (command == QLatin1String("--calc")) {
+        if (arguments.size() != 2 || arguments.at(1).isEmpty())
+            return usageError("--calc needs exactly one project file");
+        return calculate(arguments.at(1));
+    }
+    return usageError(qPrintable(QStringLiteral("unknown option %1").arg(command)));
 }

@@ -34,7 +34,9 @@ struct FileDialogRequest
 {
     QString title;
     QString directory;   // start folder or suggested file
-    QString filter;      // "Project files (*.KSVProj);;All files (*)"
+    // Pairs of description and pattern, each followed by "|", as in
+    // "Energy Files (*.KSVProj)|*.KSVProj|"; an unpaired rest is ignored.
+    QString filter;
     QString defaultSuffix;
     bool confirmOverwrite = false; // the dialog itself asks before replacing
 };
@@ -44,7 +46,8 @@ class DesktopServices
 public:
     virtual ~DesktopServices();
 
-    // Shows a modal message and returns the button that closed it. A box
+    // Shows a modal message and returns the button that closed it. A line
+    // break in the text may be a lone carriage return. A box
     // closed without a button (Esc, close box) answers Cancel when it has
     // one, otherwise No, otherwise its only button.
     virtual MessageButton message(MessageKind kind, const QString& text,

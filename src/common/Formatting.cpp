@@ -2,8 +2,8 @@
 
 #include "GlobalState.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 QString FixedPoint(int decimals, double value)
@@ -14,9 +14,11 @@ QString FixedPoint(int decimals, double value)
         value = 0; // a number the program cannot show is shown as zero, never as "inf" or "nan"
     if (value == 0)
         value = 0.0; // no "-0"
+    // std::to_chars writes what printf writes in the "C" locale, whatever
+    // locale the process runs under, so the point is always ".".
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return QString::fromLatin1(buffer);
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buffer, end.ec == std::errc{} ? end.ptr - buffer : 0);
 }
 
 QString FormatNumber(int decimals, double value)
@@ -99,7 +101,15 @@ double ReadPlainNumber(const QString& text)
     }
     if (digits == 0)
         return 0.0;
-    const double v = std::strtod(number.constData(), nullptr);
+    // std::from_chars reads "." whatever locale the process runs under
+    // (strtod would follow LC_NUMERIC). It takes no leading "+".
+    const char* first = number.constData();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    const auto result = std::from_chars(first, number.constData() + number.size(), v);
+    if (result.ec != std::errc{})
+        return 0.0; // out of the range of a double
     return std::isfinite(v) ? v : 0.0;
 }
 

@@ -11,6 +11,35 @@
 
 #include <cstdlib>
 
+namespace {
+
+// A message text as a Qt box shows it: a lone carriage return breaks the line.
+QString displayText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// "Description|pattern|Description|pattern|" as QFileDialog's
+// "Description (pattern);;Description (pattern)".
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i).trimmed();
+        const QString pattern = parts.at(i + 1).trimmed();
+        if (description.isEmpty() || pattern.isEmpty())
+            continue;
+        filters << (description.contains(pattern) ? description
+                                                  : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
 MessageButton QtDesktopServices::message(MessageKind kind, const QString& text, MessageButtons buttons,
                                          const QString& title)
 {
@@ -33,7 +62,7 @@ MessageButton QtDesktopServices::message(MessageKind kind, const QString& text, 
         break;
     }
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
-    box.setText(text);
+    box.setText(displayText(text));
     QMessageBox::StandardButtons standard;
     if (buttons.testFlag(MessageButton::Yes))
         standard |= QMessageBox::Yes;
@@ -61,12 +90,12 @@ MessageButton QtDesktopServices::message(MessageKind kind, const QString& text, 
 QString QtDesktopServices::openFileName(const FileDialogRequest& request)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, request.directory,
-                                        request.filter);
+                                        qtFilter(request.filter));
 }
 
 QString QtDesktopServices::saveFileName(const FileDialogRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory, request.filter);
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory, qtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultSuffix);

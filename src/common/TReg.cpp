@@ -89,6 +89,12 @@ bool TReg::readText(const QString& section, const QString& name, QString& text) 
     const QString key = group.isEmpty() ? name : group + QLatin1Char('/') + name;
     const QVariant value = store->value(key);
     // Only text values count; a value of another kind reads as the default.
+    // A hand-edited INI line with an unquoted comma ("Acme, Inc.") comes back
+    // from QSettings as a list: it is taken as the text it was meant to be.
+    if (value.typeId() == QMetaType::QStringList) {
+        text = value.toStringList().join(QStringLiteral(", "));
+        return true;
+    }
     if (!value.isValid() || value.typeId() != QMetaType::QString)
         return false;
     text = value.toString();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -21,7 +24,10 @@ enum ReadMode : std::uint16_t
 // Telephone, Fax, E-Mail, Project Name) to `fileName`, replacing the file
 // atomically. Reports success with the saved message and failure with the
 // system's error text; a failed write leaves an existing file untouched.
-bool WriteProjectFile(const ParameterList& table, const QString& fileName, const QStringList& customerTexts);
+// The date line holds `date` (today when it is null) in the short date format
+// of `locale` (the system locale unless a caller needs a fixed one).
+bool WriteProjectFile(const ParameterList& table, const QString& fileName, const QStringList& customerTexts,
+                      const QDate& date = QDate(), const QLocale& locale = QLocale::system());
 
 // Reads a project file. Sets LoadedApplicationKind, PowerInKW, CurrencyMode,
 // CustomCurrency and InfoLines of the global state as it reads them; in
@@ -30,3 +36,9 @@ bool WriteProjectFile(const ParameterList& table, const QString& fileName, const
 // the file was read completely and holds the application, the power unit and
 // the currency mode. Applying a successful read to the forms is the caller's.
 bool ReadProjectFile(const QString& fileName, ParameterList& table, ReadMode mode);
+
+// The single-byte code page of project files (Windows-1252): one byte per
+// character both ways. A character the code page cannot hold is written as
+// "?"; every byte reads as exactly one character.
+QByteArray EncodeProjectText(const QString& text);
+QString DecodeProjectText(const QByteArray& bytes);

@@ -83,9 +83,19 @@ private Q_SLOTS:
 
     void valuesOfAnotherKindGiveTheDefault()
     {
-        writeRaw("PRG", "LIST", QStringList{"a", "b"});
-        QCOMPARE(m_reg.ReadString("PRG", "LIST", "d"), QStringLiteral("d"));
-        QCOMPARE(m_reg.ReadBool("PRG", "LIST", true), true);
+        writeRaw("PRG", "NUMBER", 5);
+        writeRaw("PRG", "BYTES", QByteArray("\x01\x02"));
+        QCOMPARE(m_reg.ReadString("PRG", "BYTES", "d"), QStringLiteral("d"));
+        QCOMPARE(m_reg.ReadBool("PRG", "BYTES", true), true);
+    }
+
+    void handEditedCommasAreKept()
+    {
+        QFile ini(TReg::storageFile(TReg::programKey()));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("\n[USER]\nCPINFO=Acme, Inc.\n");
+        ini.close();
+        QCOMPARE(m_reg.ReadString("USER", "CPINFO"), QStringLiteral("Acme, Inc."));
     }
 
     void everyValueIsWrittenAsText()

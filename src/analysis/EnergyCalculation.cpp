@@ -1,0 +1,194 @@
+#include "EnergyCalculation.h"
+
+#include "AnalysisTexts.h"
+#include "Formatting.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Rounds a figure evaluated in double to the single precision it is kept in.
+// Every input the form can hold is finite, so a figure can only leave the
+// single-precision range by overflowing it (absurdly large typed values);
+// such a figure is kept as the largest single value of its sign, so that no
+// later figure and no label ever becomes infinite or "not a number". A figure
+// that is not a number at all (only possible when a caller hands in
+// non-finite inputs) is kept as 0.
+float Store(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (std::isnan(value))
+        return 0.0f;
+    if (value > largest)
+        return std::numeric_limits<float>::max();
+    if (value < -largest)
+        return -std::numeric_limits<float>::max();
+    return float(value);
+}
+
+double D(float value)
+{
+    return double(value);
+}
+
+// The result labels of step 3 with the figure each one shows and its decimals.
+struct ResultLabel
+{
+    const char* name;
+    float CalculationResults::*member;
+    int decimals;
+};
+
+constexpr ResultLabel ResultLabels[] = {
+    {"L001", &CalculationResults::OffPeakMinutes, 0},
+    {"L002", &CalculationResults::OffPeakCarsPerDay, 0},
+    {"L003", &CalculationResults::PeakMinutes, 0},
+    {"L004", &CalculationResults::PeakCarsPerDay, 0},
+    {"L005", &CalculationResults::JobSpacingShown, 0},
+    {"L006", &CalculationResults::ChainSpeedShown, 0},
+    {"L007", &CalculationResults::ChainFeetPerHour, 0},
+    {"L008", &CalculationResults::ChainFeetPerSecond, 2},
+    {"L009", &CalculationResults::SingleCarTime, 2},
+    {"P001", &CalculationResults::LookBackPeriod, 2},
+    {"P002", &CalculationResults::PeakReducedPerCar, 2},
+    {"P003", &CalculationResults::PeakReducedHours, 2},
+    {"P004", &CalculationResults::OffPeakReducedPerCar, 2},
+    {"P005", &CalculationResults::OffPeakReducedHours, 2},
+    {"P006", &CalculationResults::ReducedSpeedPercent, 2},
+    {"P007", &CalculationResults::ReducedHoursPerYear, 2},
+    {"P008", &CalculationResults::MotorPowerShown, 2},
+    {"P009", &CalculationResults::FullSpeedKw, 2},
+    {"P010", &CalculationResults::ReducedSpeedKw, 2},
+    {"P011", &CalculationResults::SavedKw, 2},
+    {"K003", &CalculationResults::PeakTimePerCar, 2},
+    {"K004", &CalculationResults::PeakCarSpread, 2},
+    {"K001", &CalculationResults::OffPeakTimePerCar, 2},
+    {"K002", &CalculationResults::OffPeakCarSpread, 2},
+    {"M003", &CalculationResults::CostSavingsPerYear, 2},
+    {"M001", &CalculationResults::CostNoControlPerYear, 0},
+    {"M002", &CalculationResults::CostWithControlPerYear, 0},
+};
+
+// One payback label: "Never" in red when there is no yearly benefit,
+// "Immediately" in blue when the cost is paid back within 0.05 years, else
+// the years with three decimals in black.
+void ShowPaybackYears(AnalysisTexts& texts, const QString& label, double cost, double benefit)
+{
+    texts.setColor(label, TextColor::Red);
+    if (!(benefit > 0)) {
+        texts.setText(label, QStringLiteral("Never"));
+        return;
+    }
+    const double years = cost / benefit;
+    if (years <= 0.05) {
+        texts.setColor(label, TextColor::Blue);
+        texts.setText(label, QStringLiteral("Immediately"));
+        return;
+    }
+    texts.setColor(label, TextColor::Black);
+    texts.setText(label, FixedPoint(3, years) + QStringLiteral(" Years"));
+}
+
+} // namespace
+
+bool CalculateEnergy(const CalculationInputs& in, CalculationResults& r)
+{
+    // Site performance.
+    r.OffPeakMinutes = Store((D(in.HoursPerDay) - D(in.PeakHoursPerDay)) * 60.0);
+    r.PeakMinutes = Store(D(in.PeakHoursPerDay) * 60.0);
+    r.PeakCarsPerDay = Store(D(in.PeakHoursPerDay) * D(in.PeakCarsPerHour));
+    if (r.PeakCarsPerDay == 0)
+        return false;
+
+    r.OffPeakCarsPerDay = Store(D(in.CarsPerDay) - D(r.PeakCarsPerDay));
+    r.JobSpacingShown = Store(in.JobSpacing);
+    r.ChainSpeedShown = Store(in.ChainSpeed);
+    if (r.ChainSpeedShown == 0)
+        return false;
+
+    r.ChainFeetPerHour = Store(D(in.ChainSpeed) * D(in.JobSpacing));
+    r.ChainFeetPerSecond = Store(D(r.ChainFeetPerHour) / 60.0 / 60.0);
+    if (r.ChainFeetPerSecond == 0)
+        return false;
+
+    // System.
+    r.SingleCarTime = Store(3600.0 / D(in.ChainSpeed));
+    r.LookBackPeriod = Store(D(in.LookBackDistance) / D(r.ChainFeetPerSecond));
+    r.ReducedSpeedPercent = 10.0f;
+    r.MotorPowerShown = Store(in.MotorPower);
+    r.FullSpeedKw = Store(D(in.MotorPower) * 746.0 / 1000.0);
+    const double reducedFraction = D(r.ReducedSpeedPercent) / 100.0;
+    r.ReducedSpeedPower = Store(reducedFraction * reducedFraction * reducedFraction * D(in.MotorPower));
+    r.ReducedSpeedKw = Store(D(r.ReducedSpeedPower) * 746.0 / 1000.0);
+    r.SavedKw = Store(D(r.FullSpeedKw) - D(r.ReducedSpeedKw));
+
+    // Peak demand: the fans slow down between cars, at most for the look-back period.
+    r.PeakTimePerCar = Store(D(r.PeakMinutes) / D(r.PeakCarsPerDay) * 60.0);
+    r.PeakCarSpread = Store(D(r.PeakTimePerCar) - D(r.SingleCarTime));
+    r.PeakReducedPerCar = r.PeakCarSpread < r.LookBackPeriod ? r.PeakCarSpread : r.LookBackPeriod;
+    r.PeakReducedHours =
+        Store(D(in.PeakHoursPerDay) * D(in.PeakCarsPerHour) * D(r.PeakReducedPerCar) / 60.0 / 60.0);
+
+    // Off-peak demand. When every car of the day comes in the peak hours there
+    // is no off-peak car to time, and the off-peak figures are 0.
+    if (r.OffPeakCarsPerDay == 0) {
+        r.OffPeakTimePerCar = 0.0f;
+        r.OffPeakCarSpread = 0.0f;
+        r.OffPeakReducedPerCar = 0.0f;
+        r.OffPeakReducedHours = 0.0f;
+    } else {
+        r.OffPeakTimePerCar = Store(D(r.OffPeakMinutes) / D(r.OffPeakCarsPerDay) * 60.0);
+        r.OffPeakCarSpread = Store(D(r.OffPeakTimePerCar) - D(r.SingleCarTime));
+        r.OffPeakReducedPerCar =
+            r.OffPeakCarSpread < r.LookBackPeriod ? r.OffPeakCarSpread : r.LookBackPeriod;
+        r.OffPeakReducedHours = Store(D(r.OffPeakCarsPerDay) * D(r.OffPeakReducedPerCar) / 60.0 / 60.0);
+    }
+
+    // Yearly runtime at reduced speed and the energy costs.
+    r.ReducedHoursPerYear =
+        Store((D(r.PeakReducedHours) + D(r.OffPeakReducedHours)) * D(in.DaysPerYear) * D(in.RuntimeHandicap));
+    r.CostNoControlPerYear = Store(D(r.FullSpeedKw) * D(r.ReducedHoursPerYear) * D(in.CostPerKwh));
+    r.CostSavingsPerYear = Store(D(r.SavedKw) * D(r.ReducedHoursPerYear) * D(in.CostPerKwh));
+    r.CostWithControlPerYear = Store(D(r.ReducedSpeedKw) * D(r.ReducedHoursPerYear) * D(in.CostPerKwh));
+    return true;
+}
+
+void Recalculate(AnalysisTexts& texts)
+{
+    GlobalState& g = globalState();
+    CalculationInputs& in = g.Inputs;
+    auto read = [&texts](const char* field) { return ReadNumber(texts.text(QLatin1String(field))); };
+    in.DaysPerYear = read("A102");
+    in.HoursPerDay = read("A101");
+    in.CarsPerDay = read("A103");
+    in.SystemCost = read("A109");
+    in.OtherEquipmentCost = read("A120");
+    in.PeakHoursPerDay = read("A110");
+    in.PeakCarsPerHour = read("A111");
+    in.MotorPower = read("A105");
+    in.RebatePerPower = read("A108");
+    in.CostPerKwh = read("A104");
+    in.JobSpacing = read("A112");
+    in.ChainSpeed = read("A114");
+    in.LookBackDistance = read("A113");
+    in.RuntimeHandicap = Store(D(read("A115")) / 100.0); // typed in percent
+
+    if (CalculateEnergy(in, g.Results)) {
+        for (const ResultLabel& label : ResultLabels)
+            texts.setText(QLatin1String(label.name), FormatNumber(label.decimals, g.Results.*label.member));
+    }
+    ShowPayback(texts);
+}
+
+void ShowPayback(AnalysisTexts& texts)
+{
+    const GlobalState& g = globalState();
+    texts.setText(QStringLiteral("FLOWM"), QStringLiteral("Payback Estimation: Dryer Application "));
+
+    const double benefit = (D(g.Results.CostNoControlPerYear) - D(g.Results.CostWithControlPerYear)) +
+                           D(g.Inputs.MotorPower) * D(g.Inputs.RebatePerPower);
+    ShowPaybackYears(texts, QStringLiteral("M004"), D(g.Inputs.SystemCost), benefit);
+    ShowPaybackYears(texts, QStringLiteral("M005"), D(g.Inputs.SystemCost) + D(g.Inputs.OtherEquipmentCost),
+                     benefit);
+}

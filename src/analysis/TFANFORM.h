@@ -1,0 +1,114 @@
+#pragma once
+
+#include "AnalysisTexts.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+// The analysis wizard: one dryer estimation in four steps (customer
+// information, system data, the savings calculation and the report). It is
+// created once and shown modally for every project, so its fields keep their
+// texts from one showing to the next. Its texts are reachable by control name
+// through AnalysisTexts.
+class TFANFORM : public QDialog, public AnalysisTexts
+{
+    Q_OBJECT
+
+public:
+    // The design value of every entry field's Tag, replaced by AssignFieldTags.
+    static constexpr int DesignTag = 228;
+
+    explicit TFANFORM(QWidget* parent = nullptr);
+    ~TFANFORM() override;
+
+    // AnalysisTexts over the form's fields and labels. Unknown names read as
+    // an empty text and are ignored when written.
+    QString text(const QString& name) const override;
+    void setText(const QString& name, const QString& text) override;
+    TextColor color(const QString& name) const override;
+    void setColor(const QString& name, TextColor color) override;
+
+    // Binds the entry fields A101 .. A120 to their parameter slots (the Tag).
+    void AssignFieldTags();
+    // Mode 0 loads every entry field from the current parameter table, mode 1
+    // stores every entry field into it.
+    void set_fields(int mode);
+    // The transfer of one entry field, mode 0 (load) or 1 (store).
+    void INITIALIZE_EDIT(QLineEdit* field, int mode);
+
+    // The entry field with that name (A101 .. A120), or nullptr.
+    QLineEdit* entryField(const QString& name) const;
+    // The Tag of an entry field: the ListNo of its parameter.
+    int fieldTag(const QLineEdit* field) const;
+
+    // Shows the customer-information notice exactly when the option to show
+    // customer information on the report is off.
+    void updateCustomerNotice();
+
+    // Step 4 area in which the report commands are placed.
+    QVBoxLayout* reportCommandLayout() const { return m_reportCommands; }
+
+    // Set by the application. showProperties shows the program properties
+    // modally (from "Report Layout" and the "here." link); the notice is
+    // updated when it returns. saveProject runs the main window's Save
+    // Project command; "Save Estimation" stores the fields in the table first.
+    std::function<void()> showProperties;
+    std::function<void()> saveProject;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void FormActivate();
+    void FormDeactivate();
+    void PageControl1Change(int index);
+    void CONTINUECLICK();
+    void GOBACKCLICK();
+    void GoBackButtonClick();
+    void CloseStep4Click();
+    void ResetbuttonClick();
+    void ResetButton2Click();
+    void ReportLayoutClick();
+    void SaveStep4Click();
+    void showHelp(const QString& topic);
+
+    // Key filter and leave-field checks of the entry fields.
+    bool KEYLOCK(QLineEdit* field, const class QKeyEvent* key) const;
+    void CheckRange(QLineEdit* field);
+    void A110Exit(QLineEdit* field);
+    void filterEditedText(QLineEdit* field);
+
+    void setDynamicCaptions();
+    void updateDefaultButton();
+    void buildCustomerStep(QWidget* page);
+    void buildSystemStep(QWidget* page);
+    void buildResultStep(QWidget* page);
+    void buildReportStep(QWidget* page);
+    QWidget* stepPage(const QString& marker, const QString& heading, QVBoxLayout** body);
+    QPushButton* button(const QString& name, const QString& caption, const QString& hint);
+    QLabel* label(const QString& name, const QString& caption, QWidget* parent = nullptr);
+    QLineEdit* entry(const QString& name, int maxLength, const QString& hint);
+    const struct ParameterDefinition* slotOf(const QLineEdit* field) const;
+
+    QTabWidget* m_pages = nullptr;
+    QVBoxLayout* m_reportCommands = nullptr;
+    QList<QLineEdit*> m_entryFields; // A101 .. A120 in number order
+    QHash<QString, QLineEdit*> m_edits;
+    QHash<QString, QLabel*> m_labels;
+    QHash<QString, TextColor> m_colors;
+    QList<QPushButton*> m_continueButtons;
+    QList<QPushButton*> m_goBackButtons;
+    bool m_transferring = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class AnalysisTexts;
+
+// What the project commands need from the main window and its forms. The
+// main window implements it over its widgets; tests implement it with a
+// recording fake.
+class ProjectCommandsHost
+{
+public:
+    virtual ~ProjectCommandsHost();
+
+    virtual void setMainWindowTitle(const QString& title) = 0;
+    // Shows the guide modally; it sets GuideAccepted.
+    virtual void showGuide() = 0;
+    // Shows the analysis form modally.
+    virtual void showAnalysisForm() = 0;
+    virtual void updateStatusLine() = 0;
+    // The recent-project menu entries HIS1..HIS4; an empty caption hides one.
+    virtual void showRecentEntries(const QStringList& captions) = 0;
+    // A project file was read: the program properties form shows its units
+    // and currency (kW or HP, and the dollar).
+    virtual void applyUnitsToProperties() = 0;
+};
+
+// The project commands of the main window: new, open, save, save as, active
+// project, the recent entries and the question before closing. The logic is
+// kept free of widgets; messages and dialogs go through the desktop services.
+class ProjectCommands
+{
+public:
+    ProjectCommands(ProjectCommandsHost& host, AnalysisTexts& analysis);
+
+    void NewProjectClick();
+    void OpenfilebuttonClick();
+    // True when the estimation was written.
+    bool SavefilebuttonClick();
+    bool SaveAsLargeButton1Click();
+    void ActiveLargeButton1Click();
+    void HISClick(int entry); // 1..4
+    void ReopenProjectFile(const QString& fileName);
+    // True when the main window may close.
+    bool FormCloseQuery();
+
+    void AddRecentFile(const QString& fileName);
+    void RefreshRecentMenu();
+    // Loads the recent list from the settings (the main window's show handler).
+    void LoadRecentFiles();
+
+    static QString mainTitle();
+
+private:
+    enum class SaveOutcome
+    {
+        Saved,
+        Cancelled, // no active project, dialog cancelled, replacing refused
+        Failed,    // the file could not be written (already reported)
+    };
+    SaveOutcome save();
+    SaveOutcome saveAs();
+
+    // The question before a command closes the open project. False when
+    // the command must stop.
+    bool closeActiveProject();
+    // After a successful load: customer fields, units and currency, settings.
+    void applySuccessfulRead();
+    // Makes a read file the current project and shows it as its kind asks.
+    void activateLoadedProject(const QString& fileName);
+    bool writeTo(const QString& fileName);
+    QStringList customerTexts() const;
+
+    ProjectCommandsHost& m_host;
+    AnalysisTexts& m_analysis;
+};

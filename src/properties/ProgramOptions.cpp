@@ -1,0 +1,187 @@
+#include "ProgramOptions.h"
+
+namespace {
+
+const QString Program = QStringLiteral("PROGRAM");
+const QString CustomReport = QStringLiteral("CUSTOMREP");
+const QString User = QStringLiteral("USER");
+
+QString switchName(int index)
+{
+    return QStringLiteral("L%1").arg(index + 1);
+}
+
+} // namespace
+
+QString& LogoFileName()
+{
+    static QString name;
+    return name;
+}
+
+const std::array<SwitchOption, 7>& ProgramOptions::Switches()
+{
+    static const std::array<SwitchOption, 7> switches{{
+        {"L1", true, &GlobalState::ShowCustomerInfo},
+        {"L2", true, &GlobalState::ShowTitle},
+        {"L3", false, &GlobalState::UseCustomLogo},
+        {"L4", false, &GlobalState::RoundPrices},
+        {"L5", false, &GlobalState::QuoteFollowUpCheck},
+        {"L6", true, &GlobalState::WelcomeMessage},
+        {"L7", false, &GlobalState::PreprintedLetterhead},
+    }};
+    return switches;
+}
+
+ProgramOptions::ProgramOptions(UpdateSettingsLink* updateLink)
+    : m_updateLink(updateLink), m_regist(TReg::programKey())
+{
+}
+
+void ProgramOptions::Load(SettingsWrites writes)
+{
+    GlobalState& g = globalState();
+    ProgramOptionControls& c = m_controls;
+
+    // 1. The logo file name.
+    LogoFileName() = m_regist.ReadString(CustomReport, QStringLiteral("LOGOFN"));
+    c.LOGOFILEN = LogoFileName();
+
+    // 2. The switches L1 to L7.
+    const auto& switches = Switches();
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        const SwitchOption& s = switches[i];
+        g.*s.field = m_regist.ReadBool(Program, QLatin1String(s.name), s.defaultValue);
+        c.L[i] = g.*s.field;
+    }
+
+    // 3. The update switch belongs to the update settings; PROGRAM\L8 is
+    // never read.
+    g.AutoUpdateCheck = updateLink().UpdateNotificationEnabled();
+    c.L[7] = g.AutoUpdateCheck;
+
+    // 4. The two memos.
+    c.PRBY = MemoFromStored(m_regist.ReadString(User, QStringLiteral("PREP")));
+    c.CompanyInfo = MemoFromStored(m_regist.ReadString(User, QStringLiteral("CPINFO")));
+
+    // 5. The power unit.
+    c.KW = m_regist.ReadBool(Program, QStringLiteral("PS"), false);
+    c.HP = !c.KW;
+    g.PowerInKW = c.KW;
+
+    // 6. The custom currency; the process-wide text holds five characters.
+    const QString custom = m_regist.ReadString(Program, QStringLiteral("CC"), QStringLiteral("-"));
+    g.CustomCurrency = custom.left(CustomCurrencyMaxLength);
+    c.CURRCUSTOM = custom;
+
+    // 7. The currency mode; a number outside 0 to 2 is repaired to 0. A
+    // text that is no number reads as 0 and is left as it is.
+    c.CurrencyButton = -1;
+    const int mode = m_regist.ReadInteger(Program, QStringLiteral("CS"), 0);
+    if (mode < 0 || mode > 2) {
+        if (writes == SettingsWrites::Allowed)
+            m_regist.WriteString(Program, QStringLiteral("CS"), QStringLiteral("0"));
+        g.CurrencyMode = 0;
+    } else {
+        g.CurrencyMode = mode;
+        c.CurrencyButton = mode;
+    }
+
+    // 8. Whatever was stored, the program works in HP and shows dollars
+    // until a project file says otherwise.
+    g.PowerInKW = false;
+    c.CurrencyButton = 1;
+    g.CurrencySymbol = QStringLiteral("$");
+}
+
+void ProgramOptions::PrepareShow()
+{
+    const GlobalState& g = globalState();
+    ProgramOptionControls& c = m_controls;
+
+    // 1. The unit the program works in.
+    c.KW = g.PowerInKW;
+    c.HP = !c.KW;
+
+    // 2. The dollar is always the currency selected.
+    c.CurrencyButton = 1;
+
+    // 3. to 5.
+    c.CURRCUSTOM = g.CustomCurrency;
+    const auto& switches = Switches();
+    for (std::size_t i = 0; i < switches.size(); ++i)
+        c.L[i] = g.*switches[i].field;
+    c.L[7] = g.AutoUpdateCheck;
+    c.LOGOFILEN = LogoFileName();
+    c.LOGOFILENHint = LogoFileName();
+
+    // 6. The memos always open with the stored texts.
+    c.PRBY = MemoFromStored(m_regist.ReadString(User, QStringLiteral("PREP")));
+    c.CompanyInfo = MemoFromStored(m_regist.ReadString(User, QStringLiteral("CPINFO")));
+}
+
+void ProgramOptions::Save()
+{
+    GlobalState& g = globalState();
+    const ProgramOptionControls& c = m_controls;
+
+    // 1. The eight switches.
+    for (int i = 0; i < 8; ++i)
+        m_regist.WriteBool(Program, switchName(i), c.L[i]);
+
+    // 2. The power unit.
+    m_regist.WriteBool(Program, QStringLiteral("PS"), c.KW);
+    g.PowerInKW = c.KW;
+
+    // 3. and 4. The currency.
+    const int button = c.CurrencyButton >= 0 && c.CurrencyButton <= 2 ? c.CurrencyButton : 0;
+    m_regist.WriteInteger(Program, QStringLiteral("CS"), button);
+    if (c.CurrencyButton == 2)
+        g.CustomCurrency = c.CURRCUSTOM.left(CustomCurrencyMaxLength);
+    m_regist.WriteString(Program, QStringLiteral("CC"), c.CURRCUSTOM);
+
+    // 5. The program shows dollars.
+    g.CurrencySymbol = QStringLiteral("$");
+    g.CurrencyMode = 1;
+
+    // 6. The process-wide switches.
+    const auto& switches = Switches();
+    for (std::size_t i = 0; i < switches.size(); ++i)
+        g.*switches[i].field = c.L[i];
+    g.AutoUpdateCheck = c.L[7];
+
+    // 7. The logo file name.
+    m_regist.WriteString(CustomReport, QStringLiteral("LOGOFN"), c.LOGOFILEN);
+    LogoFileName() = c.LOGOFILEN;
+
+    // 8. The memos.
+    m_regist.WriteString(User, QStringLiteral("PREP"), MemoToStored(c.PRBY));
+    m_regist.WriteString(User, QStringLiteral("CPINFO"), MemoToStored(c.CompanyInfo));
+
+    // 9. The update switch is also kept with the update settings.
+    updateLink().SetUpdateNotification(c.L[7]);
+}
+
+QStringList ProgramOptions::MemoLines(const QString& memoText)
+{
+    QStringList lines = memoText.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString ProgramOptions::MemoToStored(const QString& memoText)
+{
+    QString stored;
+    for (const QString& line : MemoLines(memoText))
+        stored += line + QStringLiteral("\r\n");
+    return stored;
+}
+
+QString ProgramOptions::MemoFromStored(const QString& stored)
+{
+    QString text = stored;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}

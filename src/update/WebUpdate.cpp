@@ -1,0 +1,578 @@
+#include "WebUpdate.h"
+
+#include "DesktopServices.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cstdio>
+#include <unistd.h>
+#endif
+
+WebUpdateEvents::~WebUpdateEvents() = default;
+
+// One download. The data goes into `file` when one is given, otherwise into
+// `data`; the SHA-256 is taken on the way.
+struct WebUpdate::Transfer
+{
+    QPointer<QNetworkReply> reply;
+    QTimer timer;
+    QFile* file = nullptr;
+    QByteArray data;
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+    qint64 received = 0;
+    qint64 maxSize = 0;
+    bool finished = false;
+    bool timedOut = false;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    bool cancelled = false;
+    bool badScheme = false;
+    int httpStatus = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+};
+
+namespace {
+
+const QString StagingName = QStringLiteral(".ksvsave-update");
+const QString BackupSuffix = QStringLiteral(".ksvsave-old");
+
+// Puts `from` in the place of `to` in one step, replacing what is there.
+bool moveOver(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+// Keeps the present `target` as `backup`. Off Windows a second name for the
+// same file is made, so the target never disappears; Windows, which cannot
+// replace a running program, moves it aside instead.
+bool makeBackup(const QString& target, const QString& backup)
+{
+    QFile::remove(backup);
+#ifdef Q_OS_WIN
+    return moveOver(target, backup);
+#else
+    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) == 0)
+        return true;
+    return QFile::copy(target, backup);
+#endif
+}
+
+} // namespace
+
+WebUpdate::WebUpdate(QObject* parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)),
+      m_userAgent(QStringLiteral("KSVSAVE/") + QStringLiteral(KSV_VERSION)),
+      m_publicKey(BuiltInUpdatePublicKey()), m_currentVersion(QStringLiteral(KSV_VERSION)),
+      m_programFolder(QCoreApplication::applicationDirPath()),
+      m_restartProgram(QCoreApplication::applicationFilePath()),
+      m_restartArguments(QCoreApplication::arguments().mid(1))
+{
+    // Credentials go only to the server they are meant for.
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    m_quit = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+}
+
+WebUpdate::~WebUpdate()
+{
+    if (m_current && m_current->reply) {
+        m_current->cancelled = true;
+        m_current->reply->abort();
+    }
+}
+
+void WebUpdate::setProxy(const QString& host, int port, const QString& user, const QString& password)
+{
+    m_proxyHost = host;
+    m_proxyPort = port;
+    m_proxyUser = user;
+    m_proxyPassword = password;
+    if (host.isEmpty() || port < 1 || port > 65535)
+        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    else
+        m_network->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port), user, password));
+}
+
+void WebUpdate::setRestartCommand(const QString& program, const QStringList& arguments)
+{
+    m_restartProgram = program;
+    m_restartArguments = arguments;
+}
+
+QString WebUpdate::StagingFolder() const
+{
+    return QDir(m_programFolder).filePath(StagingName);
+}
+
+QStringList WebUpdate::FilesToUpdate() const
+{
+    QStringList files;
+    for (const UpdateFileEntry& f : m_description.files)
+        files << f.installPath;
+    return files;
+}
+
+QUrl WebUpdate::resolve(const QString& address) const
+{
+    return m_url.resolved(QUrl(address));
+}
+
+void WebUpdate::report(int code, const QString& text)
+{
+    m_lastStatus = code;
+    if (m_events)
+        m_events->status(text, code);
+}
+
+void WebUpdate::Cancel()
+{
+    m_cancelled = true;
+    if (m_current && m_current->reply && !m_current->finished) {
+        m_current->cancelled = true;
+        m_current->reply->abort();
+    }
+}
+
+std::shared_ptr<WebUpdate::Transfer> WebUpdate::startTransfer(const QUrl& url, QFile* file, qint64 maxSize,
+                                                              std::function<void(qint64)> progress,
+                                                              std::function<void()> done)
+{
+    auto t = std::make_shared<Transfer>();
+    t->file = file;
+    t->maxSize = maxSize;
+    m_current = t;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        t->badScheme = true;
+        t->finished = true;
+        QTimer::singleShot(0, this, done);
+        return t;
+    }
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Basic authentication is sent with the first request, and only to the
+    // update server itself.
+    if ((!m_userName.isEmpty() || !m_password.isEmpty()) && url.scheme() == m_url.scheme() &&
+        url.host() == m_url.host() && url.port() == m_url.port())
+        request.setRawHeader("Authorization",
+                             "Basic " + (m_userName + QLatin1Char(':') + m_password).toUtf8().toBase64());
+    t->reply = m_network->get(request);
+    QNetworkReply* reply = t->reply;
+    Transfer* raw = t.get();
+
+    t->timer.setSingleShot(true);
+    t->timer.setInterval(m_timeout);
+    QObject::connect(&t->timer, &QTimer::timeout, reply, [raw, reply] {
+        raw->timedOut = true;
+        reply->abort();
+    });
+    t->timer.start();
+
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [raw, reply, progress] {
+        raw->timer.start();
+        if (raw->tooLarge || raw->writeFailed)
+            return;
+        const QByteArray chunk = reply->readAll();
+        raw->received += chunk.size();
+        if (raw->received > raw->maxSize) {
+            raw->tooLarge = true;
+            reply->abort();
+            return;
+        }
+        raw->hash.addData(chunk);
+        if (raw->file) {
+            if (raw->file->write(chunk) != chunk.size()) {
+                raw->writeFailed = true;
+                reply->abort();
+                return;
+            }
+        } else {
+            raw->data += chunk;
+        }
+        if (progress)
+            progress(raw->received);
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [raw] { raw->timer.start(); });
+    QObject::connect(reply, &QNetworkReply::finished, this, [this, t, reply, done] {
+        t->timer.stop();
+        t->httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        t->error = reply->error();
+        t->errorText = reply->errorString();
+        t->finished = true;
+        reply->deleteLater();
+        if (m_current == t)
+            m_current.reset();
+        done();
+    });
+    return t;
+}
+
+std::shared_ptr<WebUpdate::Transfer> WebUpdate::fetch(const QUrl& url, QFile* file, qint64 maxSize,
+                                                      std::function<void(qint64)> progress)
+{
+    QEventLoop loop;
+    const QPointer<QEventLoop> waiting(&loop);
+    auto t = startTransfer(url, file, maxSize, std::move(progress), [waiting] {
+        if (waiting)
+            waiting->quit();
+    });
+    if (!t->finished)
+        loop.exec();
+    if (!t->finished) {
+        // The wait was ended from outside (the program is quitting): the
+        // transfer is given up like a cancelled one.
+        t->cancelled = true;
+        m_cancelled = true;
+        if (t->reply)
+            t->reply->abort();
+        t->finished = true;
+    }
+    return t;
+}
+
+bool WebUpdate::transferSucceeded(const Transfer& t, int tooLargeStatus)
+{
+    if (t.cancelled && !t.timedOut)
+        return false;
+    if (t.badScheme) {
+        report(UpdateStatus::IncorrectSource, QStringLiteral("not an http or https address"));
+        return false;
+    }
+    if (t.timedOut) {
+        report(UpdateStatus::GeneralError, QStringLiteral("no answer from the server"));
+        return false;
+    }
+    if (t.tooLarge) {
+        report(tooLargeStatus, QStringLiteral("more data than announced"));
+        return false;
+    }
+    if (t.writeFailed) {
+        report(UpdateStatus::GeneralError, QStringLiteral("cannot write the download"));
+        return false;
+    }
+    switch (t.httpStatus) {
+    case 401:
+    case 403:
+    case 407:
+        report(UpdateStatus::AccessError, t.errorText);
+        return false;
+    case 404:
+    case 410:
+        report(UpdateStatus::NotFound, t.errorText);
+        return false;
+    default:
+        break;
+    }
+    if (t.error == QNetworkReply::ProxyAuthenticationRequiredError ||
+        t.error == QNetworkReply::AuthenticationRequiredError) {
+        report(UpdateStatus::AccessError, t.errorText);
+        return false;
+    }
+    if (t.error != QNetworkReply::NoError || t.httpStatus < 200 || t.httpStatus > 299) {
+        report(UpdateStatus::GeneralError, t.errorText);
+        return false;
+    }
+    return true;
+}
+
+bool WebUpdate::readDescription(const QByteArray& data)
+{
+    const DescriptionResult r = ReadUpdateDescription(data, m_publicKey);
+    switch (r.error) {
+    case DescriptionError::None:
+        break;
+    case DescriptionError::Malformed:
+        report(UpdateStatus::IncorrectSource, r.detail);
+        return false;
+    case DescriptionError::BadSignature:
+    case DescriptionError::UnsafePath:
+        report(UpdateStatus::SignatureError, r.detail);
+        return false;
+    }
+    m_description = r.description;
+    return true;
+}
+
+bool WebUpdate::StartCheck()
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    m_cancelled = false;
+    m_available = false;
+    m_lastStatus = 0;
+    m_description = {};
+    auto holder = std::make_shared<std::shared_ptr<Transfer>>();
+    *holder = startTransfer(m_url, nullptr, MaxDescriptionSize, {}, [this, holder] {
+        const std::shared_ptr<Transfer> t = *holder;
+        holder->reset();
+        bool available = false;
+        if (transferSucceeded(*t, UpdateStatus::IncorrectSource) && readDescription(t->data)) {
+            bool ok = false;
+            const int cmp = CompareVersions(m_description.version, m_currentVersion, &ok);
+            available = ok && cmp > 0 && !m_description.files.isEmpty();
+        }
+        m_available = available;
+        m_busy = false;
+        Q_EMIT checkFinished(available);
+    });
+    return true;
+}
+
+bool WebUpdate::CheckNewVersion()
+{
+    if (m_busy)
+        Cancel();
+    if (m_busy) {
+        // The cancelled check ends in the event loop; wait for it.
+        QEventLoop wait;
+        connect(this, &WebUpdate::checkFinished, &wait, &QEventLoop::quit);
+        if (m_busy)
+            wait.exec();
+    }
+    QEventLoop loop;
+    bool answered = false;
+    bool result = false;
+    auto c = connect(this, &WebUpdate::checkFinished, &loop, [&](bool available) {
+        answered = true;
+        result = available;
+        loop.quit();
+    });
+    if (StartCheck() && !answered)
+        loop.exec();
+    disconnect(c);
+    return result;
+}
+
+bool WebUpdate::fetchText(const UpdateTextEntry& entry, QString& text)
+{
+    const auto t = fetch(resolve(entry.address), nullptr, entry.size);
+    if (!transferSucceeded(*t, UpdateStatus::SignatureError))
+        return false;
+    if (t->received != entry.size || t->hash.result() != entry.sha256) {
+        report(UpdateStatus::SignatureError, QStringLiteral("text differs from the description"));
+        return false;
+    }
+    text = QString::fromUtf8(t->data);
+    return true;
+}
+
+void WebUpdate::removeStaging()
+{
+    QDir(StagingFolder()).removeRecursively();
+}
+
+bool WebUpdate::DoUpdate()
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    m_cancelled = false;
+    m_lastStatus = 0;
+    struct Idle
+    {
+        bool& busy;
+        ~Idle() { busy = false; }
+    } idle{m_busy};
+
+    // The description is fetched again: the one of the last check may be
+    // out of date.
+    {
+        const auto t = fetch(m_url, nullptr, MaxDescriptionSize);
+        if (!transferSucceeded(*t, UpdateStatus::IncorrectSource) || !readDescription(t->data))
+            return false;
+        bool ok = false;
+        if (CompareVersions(m_description.version, m_currentVersion, &ok) <= 0 || !ok ||
+            m_description.files.isEmpty()) {
+            m_available = false;
+            return false;
+        }
+        m_available = true;
+    }
+
+    QString text;
+    if (m_description.whatsNew.present) {
+        if (!fetchText(m_description.whatsNew, text))
+            return false;
+        if (m_cancelled || (m_events && m_events->whatsNew(text) != 1) || m_cancelled)
+            return false;
+    }
+    if (m_description.license.present) {
+        if (!fetchText(m_description.license, text))
+            return false;
+        if (m_cancelled || (m_events && m_events->license(text) != 1) || m_cancelled)
+            return false;
+    }
+
+    QStringList names = FilesToUpdate();
+    if (m_events)
+        m_events->fileList(names);
+    if (m_cancelled)
+        return false;
+    QList<int> chosen;
+    for (int i = 0; i < m_description.files.size(); ++i)
+        if (i < names.size() && !names[i].isEmpty())
+            chosen << i;
+    if (chosen.isEmpty())
+        return false;
+
+    // Download into the staging folder, checking every file against the
+    // description.
+    removeStaging();
+    if (!QDir().mkpath(StagingFolder())) {
+        report(UpdateStatus::GeneralError, QStringLiteral("cannot create the staging folder"));
+        return false;
+    }
+    for (int i : chosen) {
+        const UpdateFileEntry& entry = m_description.files[i];
+        QFile staged(QDir(StagingFolder()).filePath(QString::number(i)));
+        if (!staged.open(QIODevice::WriteOnly)) {
+            removeStaging();
+            report(UpdateStatus::GeneralError, QStringLiteral("cannot write the staging folder"));
+            return false;
+        }
+        if (m_events)
+            m_events->fileProgress(entry.installPath, entry.size, 0);
+        const auto t = fetch(resolve(entry.address), &staged, entry.size, [this, &entry](qint64 position) {
+            if (m_events)
+                m_events->fileProgress(entry.installPath, entry.size, position);
+        });
+        const bool flushed = staged.flush();
+        staged.close();
+        if (!transferSucceeded(*t, UpdateStatus::SignatureError)) {
+            removeStaging();
+            return false;
+        }
+        if (!flushed) {
+            removeStaging();
+            report(UpdateStatus::GeneralError, QStringLiteral("cannot write the staging folder"));
+            return false;
+        }
+        if (t->received != entry.size || t->hash.result() != entry.sha256) {
+            removeStaging();
+            report(UpdateStatus::SignatureError,
+                   QStringLiteral("\"%1\" differs from the description").arg(entry.installPath));
+            return false;
+        }
+        if (m_cancelled) {
+            removeStaging();
+            return false;
+        }
+    }
+
+    const bool allowed = m_events ? m_events->restart() : true;
+    if (!allowed || m_cancelled) {
+        removeStaging();
+        return false;
+    }
+    if (!install(chosen)) {
+        removeStaging();
+        report(UpdateStatus::FileReplaceError, QStringLiteral("the files could not be replaced"));
+        return false;
+    }
+    removeStaging();
+    if (!services().startProgram(m_restartProgram, m_restartArguments)) {
+        report(UpdateStatus::SpawnError, QStringLiteral("cannot start %1").arg(m_restartProgram));
+        return false;
+    }
+    if (m_quit)
+        m_quit();
+    return true;
+}
+
+bool WebUpdate::install(const QList<int>& chosen)
+{
+    struct Done
+    {
+        QString target;
+        QString backup; // empty when there was no file before
+    };
+    QList<Done> done;
+    QStringList createdFolders;
+    const QDir program(m_programFolder);
+
+    auto rollBack = [&] {
+        for (qsizetype k = done.size() - 1; k >= 0; --k) {
+            if (done[k].backup.isEmpty())
+                QFile::remove(done[k].target);
+            else
+                moveOver(done[k].backup, done[k].target);
+        }
+        for (qsizetype k = createdFolders.size() - 1; k >= 0; --k)
+            QDir().rmdir(createdFolders[k]);
+    };
+
+    for (int i : chosen) {
+        const UpdateFileEntry& entry = m_description.files[i];
+        const QString staged = QDir(StagingFolder()).filePath(QString::number(i));
+        const QString target = QDir::cleanPath(program.filePath(entry.installPath));
+
+        // Folders that do not exist yet, outermost first.
+        QStringList missing;
+        for (QFileInfo dir(QFileInfo(target).absolutePath()); !dir.exists();
+             dir = QFileInfo(dir.absolutePath()))
+            missing.prepend(dir.absoluteFilePath());
+        for (const QString& folder : missing) {
+            if (!QDir().mkdir(folder)) {
+                rollBack();
+                return false;
+            }
+            createdFolders << folder;
+        }
+
+        Done step{target, QString()};
+        const QFileInfo present(target);
+        if (present.exists() || present.isSymLink()) {
+            if (present.isDir()) {
+                rollBack();
+                return false;
+            }
+            step.backup = target + BackupSuffix;
+            if (!makeBackup(target, step.backup)) {
+                QFile::remove(step.backup);
+                rollBack();
+                return false;
+            }
+            QFile::setPermissions(staged, QFile::permissions(target));
+        }
+        if (!moveOver(staged, target)) {
+            if (!step.backup.isEmpty()) {
+#ifdef Q_OS_WIN
+                moveOver(step.backup, target);
+#else
+                QFile::remove(step.backup);
+#endif
+            }
+            rollBack();
+            return false;
+        }
+        done << step;
+    }
+    for (const Done& d : done)
+        if (!d.backup.isEmpty())
+            QFile::remove(d.backup);
+    return true;
+}

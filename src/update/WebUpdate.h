@@ -1,0 +1,200 @@
+#pragma once
+
+#include "UpdateDescription.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QFile;
+class QNetworkAccessManager;
+
+// Status codes that the web-update component reports, in the numbering the
+// update dialog turns into its texts. What leads to each:
+//
+//   1   Access Error            the server refused the user name and password
+//                               (HTTP 401 or 403; 407 from a proxy)
+//   2   Update Not Found Error  nothing at the address (HTTP 404 or 410)
+//   9   Spawning Error          the update was installed but the new program
+//                               could not be started
+//   10  Incorrect Source Error  the description is not in our format (wrong
+//                               first line, bad entry, too large) or an
+//                               address that is not http or https
+//   11  Signature Error         description unsigned or not signed by the
+//                               maker's key; a text or file whose size or
+//                               SHA-256 differs from the description; an
+//                               install path that would leave the program
+//                               folder. Nothing is installed.
+//   19  File Replace Error      a file could not be put in place; every file
+//                               already replaced was restored from its backup
+//   255 Automatic Update Error  time-out (no data for the receive time-out),
+//                               connection refused or lost, unknown host, TLS
+//                               or proxy failure, any other HTTP error, a
+//                               staging folder that cannot be written
+//
+// A cancelled operation reports nothing.
+namespace UpdateStatus {
+enum : int
+{
+    AccessError = 1,
+    NotFound = 2,
+    SpawnError = 9,
+    IncorrectSource = 10,
+    SignatureError = 11,
+    FileReplaceError = 19,
+    GeneralError = 255,
+};
+}
+
+// What the update procedure asks of its user. The calls are made on the
+// user-interface thread while the procedure waits; an answer of 1 goes on,
+// 2 stops.
+class WebUpdateEvents
+{
+public:
+    virtual ~WebUpdateEvents();
+    virtual int whatsNew(const QString& text) = 0;
+    virtual int license(const QString& text) = 0;
+    // The install paths of the files of the update. An entry set to the empty
+    // text is not downloaded.
+    virtual void fileList(QStringList& files) = 0;
+    virtual void fileProgress(const QString& file, qint64 size, qint64 position) = 0;
+    // Every file is downloaded and verified; true installs them and restarts.
+    virtual bool restart() = 0;
+    virtual void status(const QString& text, int code) = 0;
+};
+
+// The web-update component: asks the maker's server whether a newer version
+// exists, and downloads, verifies and installs it.
+//
+// The new-version check is asynchronous (StartCheck, then checkFinished), so
+// that the program's start-up is never held up by the server; CheckNewVersion
+// is the same check waiting in a local event loop. The update procedure
+// (DoUpdate) runs in the caller and waits in local event loops while data
+// arrives, so the user interface stays responsive; its questions go to the
+// WebUpdateEvents given with setEvents.
+//
+// Files are downloaded into a staging folder inside the program folder and
+// checked against the signed description. Installing replaces each file
+// atomically and keeps a backup of it until all are in place; a failure puts
+// every file back. Then the program is started again with the same arguments
+// and this one quits.
+class WebUpdate : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WebUpdate(QObject* parent = nullptr);
+    ~WebUpdate() override;
+
+    // Server.
+    void setURL(const QString& url) { m_url = QUrl(url); }
+    QString URL() const { return m_url.toString(); }
+    void setUserName(const QString& name) { m_userName = name; }
+    QString UserName() const { return m_userName; }
+    void setPassword(const QString& password) { m_password = password; }
+    QString Password() const { return m_password; }
+    void setUserAgent(const QString& agent) { m_userAgent = agent; }
+
+    // Proxy; an empty host means a direct connection.
+    void setProxy(const QString& host, int port, const QString& user, const QString& password);
+    QString Proxy() const { return m_proxyHost; }
+    int ProxyPort() const { return m_proxyPort; }
+    QString ProxyUserID() const { return m_proxyUser; }
+    QString ProxyPassword() const { return m_proxyPassword; }
+
+    // Milliseconds without data after which a transfer is given up.
+    void setReceiveTimeout(int ms) { m_timeout = ms; }
+    int ReceiveTimeout() const { return m_timeout; }
+
+    // Key that signs the description (32 raw bytes); the maker's by default.
+    void setPublicKey(const QByteArray& key) { m_publicKey = key; }
+    // Version of the running program, "1.0.0.0" by default.
+    void setCurrentVersion(const QString& version) { m_currentVersion = version; }
+    // Folder the install paths are taken from; the program's by default.
+    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    QString ProgramFolder() const { return m_programFolder; }
+    // Program started after the update, with its arguments; this program and
+    // its arguments by default.
+    void setRestartCommand(const QString& program, const QStringList& arguments);
+    // Ends this program after the restart; by default the application quits
+    // once control is back in its main event loop.
+    void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
+
+    void setEvents(WebUpdateEvents* events) { m_events = events; }
+
+    // Starts a new-version check and returns at once; false when another
+    // operation is running. checkFinished follows in every case.
+    bool StartCheck();
+    // The same check, waiting for its answer in a local event loop.
+    bool CheckNewVersion();
+    // Answer of the last check: a newer version with at least one file.
+    bool UpdateAvailable() const { return m_available; }
+    QString NewVersion() const { return m_description.version; }
+    // Install paths of the files of the last check.
+    QStringList FilesToUpdate() const;
+
+    // The update procedure. True when the update was installed and the
+    // program restarted.
+    bool DoUpdate();
+
+    // Stops the running check, download or update; nothing is reported and
+    // the staged files are removed.
+    void Cancel();
+    bool Busy() const { return m_busy; }
+
+    // Status code of the last failure, 0 when there was none.
+    int LastStatus() const { return m_lastStatus; }
+
+    // Folder inside the program folder that holds the downloads until they
+    // are installed.
+    QString StagingFolder() const;
+
+Q_SIGNALS:
+    void checkFinished(bool updateAvailable);
+
+private:
+    struct Transfer;
+    std::shared_ptr<Transfer> startTransfer(const QUrl& url, QFile* file, qint64 maxSize,
+                                            std::function<void(qint64)> progress, std::function<void()> done);
+    std::shared_ptr<Transfer> fetch(const QUrl& url, QFile* file, qint64 maxSize,
+                                    std::function<void(qint64)> progress = {});
+    // Maps a finished transfer onto a status code and reports it; false when
+    // the transfer failed (a cancelled one reports nothing).
+    bool transferSucceeded(const Transfer& t, int tooLargeStatus);
+    bool readDescription(const QByteArray& data);
+    bool fetchText(const UpdateTextEntry& entry, QString& text);
+    bool install(const QList<int>& chosen);
+    void report(int code, const QString& text);
+    void removeStaging();
+    QUrl resolve(const QString& address) const;
+
+    QNetworkAccessManager* m_network;
+    WebUpdateEvents* m_events = nullptr;
+    QUrl m_url;
+    QString m_userName;
+    QString m_password;
+    QString m_userAgent;
+    QString m_proxyHost;
+    int m_proxyPort = 21;
+    QString m_proxyUser;
+    QString m_proxyPassword;
+    int m_timeout = 20000;
+    QByteArray m_publicKey;
+    QString m_currentVersion;
+    QString m_programFolder;
+    QString m_restartProgram;
+    QStringList m_restartArguments;
+    std::function<void()> m_quit;
+
+    UpdateDescription m_description;
+    bool m_available = false;
+    bool m_busy = false;
+    bool m_cancelled = false;
+    int m_lastStatus = 0;
+    std::shared_ptr<Transfer> m_current;
+};

@@ -1,0 +1,534 @@
+#include "Formatting.h"
+#include "GlobalState.h"
+#include "ParameterTable.h"
+#include "ScriptedDesktopServices.h"
+#include "TFANFORM.h"
+#include "ValidationCases.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+// The analysis form driven the way a user drives it: typing, Tab, clicks on
+// buttons and tabs. Runs under a real X server so that focus and window
+// activation behave as on a desktop.
+class TestAnalysisForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedDesktopServices> m_services;
+    std::unique_ptr<TFANFORM> m_form;
+
+    QTabWidget* pages() const { return m_form->findChild<QTabWidget*>(QStringLiteral("PageControl1")); }
+    QPushButton* button(const char* name) const
+    {
+        auto* b = m_form->findChild<QPushButton*>(QString::fromLatin1(name));
+        if (!b)
+            qFatal("no button %s", name);
+        return b;
+    }
+    QLineEdit* edit(const QString& name) const
+    {
+        auto* e = m_form->findChild<QLineEdit*>(name);
+        if (!e)
+            qFatal("no field %s", qPrintable(name));
+        return e;
+    }
+    QLabel* label(const QString& name) const { return m_form->findChild<QLabel*>(name); }
+
+    void showForm()
+    {
+        m_form->show();
+        m_form->activateWindow(); // there is no window manager to do it
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+    void gotoStep(int index)
+    {
+        pages()->setCurrentIndex(index);
+        QCOMPARE(pages()->currentIndex(), index);
+    }
+    void focusField(QLineEdit* field)
+    {
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        InitGlobalState();
+        SetSeparators(QLatin1Char('.'), QLatin1Char(','));
+        parameterTable() = ParameterTable{};
+        BuildParameterTable();
+        m_services = std::make_unique<ScriptedDesktopServices>();
+        m_form = std::make_unique<TFANFORM>();
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_services.reset();
+    }
+
+    void layoutAndBinding()
+    {
+        QCOMPARE(m_form->size(), QSize(1000, 700));
+        QVERIFY(!(m_form->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(m_form->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(pages()->count(), 4);
+        QCOMPARE(pages()->tabText(0), QStringLiteral("Customer Information"));
+        QCOMPARE(pages()->tabText(1), QStringLiteral("System Data"));
+        QCOMPARE(pages()->tabText(2), QStringLiteral("Energy Savings Calculation "));
+        QCOMPARE(pages()->tabText(3), QStringLiteral("Energy Estimation Report "));
+        QVERIFY(globalState().AnalysisFormReady);
+
+        // Each field carries the ListNo of its parameter.
+        for (int n = 1; n <= 20; ++n) {
+            QLineEdit* field = m_form->entryField(QStringLiteral("A1%1").arg(n, 2, 10, QLatin1Char('0')));
+            QVERIFY(field);
+            QCOMPARE(m_form->fieldTag(field), n);
+            QCOMPARE(field->maxLength(), n == 9 || n == 20 ? 10 : 6);
+        }
+        QCOMPARE(edit("PROJECTNAME")->maxLength(), 60);
+        QCOMPARE(edit("Telfor")->maxLength(), 35);
+        QCOMPARE(edit("Faxfor")->maxLength(), 35);
+        QCOMPARE(edit("PROJECTNAME")->toolTip(), QStringLiteral("Enter project name here"));
+        QCOMPARE(button("Resetbutton")->toolTip(), QStringLiteral("Reset Data to  Default Values"));
+        QCOMPARE(edit("A111")->toolTip(), QStringLiteral("Enter duty cycle percentage, total 100%"));
+        QCOMPARE(m_form->text(QStringLiteral("L001")), QStringLiteral("sec."));
+        QCOMPARE(m_form->text(QStringLiteral("L001E")), QStringLiteral("Min."));
+        QCOMPARE(m_form->text(QStringLiteral("M003E")), QStringLiteral("$"));
+
+        showForm();
+        QCOMPARE(m_form->windowTitle(),
+                 QStringLiteral("Kestrova Energy Saving Estimator, Active Project: Dryer Application"));
+        QCOMPARE(edit("A104")->text(), QStringLiteral("0.08"));
+        QCOMPARE(edit("A105")->text(), QStringLiteral("120.0"));
+        QCOMPARE(edit("A120")->text(), QStringLiteral("10,000"));
+        QVERIFY(!globalState().ProjectModified); // loading the fields is no change
+        for (const char* hidden : {"A107", "A116", "A117", "A118", "A119", "M001", "M002", "M001E", "M002E"})
+            QVERIFY2(!m_form->findChild<QWidget*>(QString::fromLatin1(hidden))->isVisibleTo(m_form.get()),
+                     hidden);
+
+        // A broken binding ends the program with its message.
+        edit("A101")->setProperty("Tag", 0);
+        m_services->answer(MessageButton::Yes, QStringLiteral("LIST TAG NUMBER = 0"));
+        QVERIFY_THROWS_EXCEPTION(ProgramTerminated, m_form->set_fields(1));
+    }
+
+    void centredOnItsOwner()
+    {
+        QWidget owner;
+        owner.setGeometry(60, 40, 1200, 900);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        m_form = std::make_unique<TFANFORM>(&owner);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QTRY_VERIFY((m_form->geometry().center() - owner.geometry().center()).manhattanLength() <= 4);
+        QCOMPARE(m_form->size(), QSize(1000, 700));
+        m_form.reset(); // before its owner goes
+    }
+
+    void stepTwoTabOrder()
+    {
+        showForm();
+        gotoStep(1);
+        const QStringList order = {"A102", "A101", "A103", "A110", "A111", "A112", "A114", "A113",
+                                   "A105", "A106", "A104", "A108", "A109", "A120", "A115"};
+        focusField(edit(order.first()));
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), order.at(i));
+        }
+    }
+
+    void typingAndLeaving_data() { addValidationCases(); }
+    void typingAndLeaving()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, separators);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, beep);
+        QFETCH(bool, modified);
+        QFETCH(double, value);
+
+        SetSeparators(separators[0], separators[1]);
+        showForm();
+        gotoStep(1);
+        QLineEdit* entry = edit(field);
+        entry->clear();
+        globalState().ProjectModified = false;
+        focusField(entry);
+        QTest::keyClicks(entry, typed);
+        QTest::keyClick(entry, Qt::Key_Tab); // leave the field
+        QVERIFY(!entry->hasFocus());
+        QCOMPARE(entry->text(), shown);
+        QCOMPARE(m_services->beeps(), beep ? 1 : 0);
+        // Any typing changes the project; the handicap check marks it even when nothing was typed.
+        QCOMPARE(globalState().ProjectModified, modified || !typed.isEmpty());
+        m_form->set_fields(1);
+        QCOMPARE(parameterTable().Current[field.mid(2).toInt()].Value, float(value));
+    }
+
+    void keyFilterSwallowsAllButNumberCharacters()
+    {
+        showForm();
+        gotoStep(1);
+        QLineEdit* entry = edit("A103");
+        focusField(entry);
+        entry->setText(QStringLiteral("35"));
+        entry->end(false);
+        QTest::keyClicks(entry, QStringLiteral("x+ "));
+        QCOMPARE(entry->text(), QStringLiteral("35"));
+        QTest::keyClick(entry, Qt::Key_Backspace);
+        QCOMPARE(entry->text(), QStringLiteral("3"));
+        QTest::keyClick(entry, Qt::Key_Left);
+        QTest::keyClick(entry, Qt::Key_9);
+        QCOMPARE(entry->text(), QStringLiteral("93"));
+
+        // The clipboard shortcuts do nothing.
+        QApplication::clipboard()->setText(QStringLiteral("12"));
+        QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(entry->text(), QStringLiteral("93"));
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(entry->text(), QStringLiteral("93"));
+        QTest::keyClick(entry, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
+        QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(entry->text(), QStringLiteral("93"));
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(entry->text(), QStringLiteral("93"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
+        entry->end(false);
+        QTest::keyClick(entry, Qt::Key_Home);
+        QTest::keyClick(entry, Qt::Key_Delete); // Delete types nothing and still deletes
+        QCOMPARE(entry->text(), QStringLiteral("3"));
+        entry->setText(QStringLiteral("93"));
+
+        // Pasting through the context menu keeps only the number characters.
+        entry->setText(QStringLiteral("5"));
+        entry->end(false);
+        globalState().ProjectModified = false;
+        QApplication::clipboard()->setText(QStringLiteral("7a,8 b"));
+        entry->paste();
+        QCOMPARE(entry->text(), QStringLiteral("57,8"));
+        QCOMPARE(entry->cursorPosition(), 4);
+        QVERIFY(globalState().ProjectModified);
+        QCOMPARE(m_services->beeps(), 0); // swallowing is silent
+    }
+
+    void defaultInputsGiveTheWorkedExample()
+    {
+        parameterTable().Current[1].Value = 5; // the table's values are not what Reset shows
+        showForm();
+        gotoStep(1);
+        edit("A113")->setText(QStringLiteral("0"));
+        globalState().ProjectModified = false;
+        QTest::mouseClick(button("Resetbutton"), Qt::LeftButton);
+        QVERIFY(globalState().ProjectModified);
+        QCOMPARE(edit("A104")->text(), QStringLiteral("0.08"));
+        QCOMPARE(edit("A109")->text(), QStringLiteral("4,000"));
+        QCOMPARE(parameterTable().Current[1].Value, 5.0f); // Reset leaves the table alone
+        QTest::mouseClick(button("BitBtn2"), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), 2);
+        QCOMPARE(m_form->text(QStringLiteral("L001")), QStringLiteral("420"));
+        QCOMPARE(m_form->text(QStringLiteral("L007")), QStringLiteral("3,600"));
+        QCOMPARE(m_form->text(QStringLiteral("P007")), QStringLiteral("353.89"));
+        QCOMPARE(m_form->text(QStringLiteral("K001")), QStringLiteral("229.09"));
+        QCOMPARE(m_form->text(QStringLiteral("M003")), QStringLiteral("2,531.88"));
+        QCOMPARE(m_form->text(QStringLiteral("M001")), QStringLiteral("2,534"));
+        QCOMPARE(m_form->text(QStringLiteral("M004")), QStringLiteral("1.580 Years"));
+        QCOMPARE(m_form->text(QStringLiteral("M005")), QStringLiteral("5.529 Years"));
+        QCOMPARE(m_form->color(QStringLiteral("M004")), TextColor::Black);
+        QCOMPARE(label("M004")->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(m_form->text(QStringLiteral("FLOWM")),
+                 QStringLiteral("Payback Estimation: Dryer Application "));
+        QCOMPARE(label("FLOWM")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
+
+    void stepNavigationRecalculates()
+    {
+        showForm();
+        // Continue on step 3 leads to step 4, which has no Continue button.
+        gotoStep(2);
+        QTest::mouseClick(button("BitBtn8"), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), 3);
+        for (QPushButton* b : pages()->widget(3)->findChildren<QPushButton*>())
+            QVERIFY(b->text() != QStringLiteral("&Continue"));
+        // Go Back from step 4 returns to step 3 with the results of the current texts.
+        edit("A101")->setText(QStringLiteral("12"));
+        QTest::mouseClick(button("GoBackStep4"), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), 2);
+        QCOMPARE(m_form->text(QStringLiteral("L001")), QStringLiteral("480"));
+
+        // A click on the step-3 tab from step 1 calculates from the field
+        // texts, although nothing was stored in the table yet.
+        gotoStep(0);
+        edit("A103")->setText(QStringLiteral("500"));
+        QTabBar* tabs = pages()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(pages()->currentIndex(), 2);
+        QCOMPARE(m_form->text(QStringLiteral("L002")), QStringLiteral("260"));
+        QCOMPARE(parameterTable().Current[3].Value, 350.0f);
+
+        // Go Back on step 2 and 3 moves one step back.
+        QTest::mouseClick(button("BitBtn6"), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), 1);
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), 0);
+        QTest::mouseClick(button("ContinueButton"), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), 1);
+    }
+
+    void leavingByATabClickCorrectsBeforeCalculating()
+    {
+        showForm();
+        gotoStep(1);
+        QLineEdit* hours = edit("A101");
+        focusField(hours);
+        hours->selectAll();
+        QTest::keyClicks(hours, QStringLiteral("30"));
+        QTabBar* tabs = pages()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(pages()->currentIndex(), 2);
+        QCOMPARE(hours->text(), QStringLiteral("24"));
+        QCOMPARE(m_services->beeps(), 1);
+        QCOMPARE(m_form->text(QStringLiteral("L001")), QStringLiteral("1,200")); // (24 - 4) x 60
+    }
+
+    void enterContinuesAndEscGoesBack()
+    {
+        showForm();
+        QLineEdit* name = edit("PREPFOR");
+        focusField(name);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(pages()->currentIndex(), 1);
+        QLineEdit* days = edit("A102");
+        focusField(days);
+        QTest::keyClick(days, Qt::Key_Return);
+        QCOMPARE(pages()->currentIndex(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(pages()->currentIndex(), 1);
+        focusField(days);
+        QTest::keyClick(days, Qt::Key_Escape);
+        QCOMPARE(pages()->currentIndex(), 0);
+        gotoStep(0);
+        focusField(edit("PREPFOR"));
+        QTest::keyClick(edit("PREPFOR"), Qt::Key_Escape); // Go Back on step 1 closes the form
+        QTRY_VERIFY(!m_form->isVisible());
+    }
+
+    void helpTopicsOfEachStep()
+    {
+        showForm();
+        const char* buttons[] = {"HelpButton", "Help", "BitBtn7", "HelpStep4"};
+        for (int i = 0; i < 4; ++i) {
+            gotoStep(i);
+            QCOMPARE(button(buttons[i])->text(), QStringLiteral("&Help"));
+            QTest::mouseClick(button(buttons[i]), Qt::LeftButton);
+        }
+        QCOMPARE(m_services->helpTopics(), (QStringList{"STEP1", "STEP2", "STEP3", "STEP4"}));
+    }
+
+    void unitCaptions_data()
+    {
+        QTest::addColumn<bool>("kW");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("rebate");
+        QTest::newRow("HP and dollar") << false << "$"
+                                       << "HP"
+                                       << "$/HP";
+        QTest::newRow("kW and dollar") << true << "$"
+                                       << "kW"
+                                       << "$/kW";
+        QTest::newRow("kW and euro") << true << QStringLiteral("\u20AC") << "kW"
+                                     << QStringLiteral("\u20AC/kW");
+    }
+    void unitCaptions()
+    {
+        QFETCH(bool, kW);
+        QFETCH(QString, currency);
+        QFETCH(QString, motor);
+        QFETCH(QString, rebate);
+        globalState().PowerInKW = kW;
+        globalState().CurrencySymbol = currency;
+        showForm();
+        QCOMPARE(label("A105Ext")->text(), motor);
+        QCOMPARE(label("A108Ext")->text(), rebate);
+        for (const char* name : {"A104Ext", "A109Ext", "A120Ext"})
+            QCOMPARE(label(QString::fromLatin1(name))->text(), currency);
+    }
+
+    void customerNoticeFollowsTheOption()
+    {
+        globalState().ShowCustomerInfo = false;
+        showForm();
+        for (const char* name : {"NOTE1", "NOTE2", "NOTE3"})
+            QVERIFY(label(QString::fromLatin1(name))->isVisible());
+        QCOMPARE(label("NOTE2")->text(),
+                 QStringLiteral("Customer information is currently disabled and will not "
+                                "show on the final report, to enable click "));
+
+        // "here." opens the properties; when they return with the option on, the notice goes.
+        int shown = 0;
+        m_form->showProperties = [&shown] {
+            ++shown;
+            globalState().ShowCustomerInfo = true;
+        };
+        QTest::mouseClick(label("NOTE3"), Qt::LeftButton);
+        QCOMPARE(shown, 1);
+        for (const char* name : {"NOTE1", "NOTE2", "NOTE3"})
+            QVERIFY(!label(QString::fromLatin1(name))->isVisible());
+
+        m_form->showProperties = [&shown] {
+            ++shown;
+            globalState().ShowCustomerInfo = false;
+        };
+        QTest::mouseClick(button("ReportLayout"), Qt::LeftButton);
+        QCOMPARE(shown, 2);
+        QVERIFY(label("NOTE1")->isVisible());
+    }
+
+    void fieldsAreStoredWhenTheFormLosesActivation()
+    {
+        showForm();
+        gotoStep(1);
+        edit("A101")->clear(); // below its minimum of 1, still stored as 0
+        edit("A102")->setText(QStringLiteral("300"));
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(parameterTable().Current[1].Value, 0.0f);
+        QCOMPARE(parameterTable().Current[2].Value, 300.0f);
+
+        // Closing stores too.
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        edit("A103")->setText(QStringLiteral("1,200"));
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(button("GoBackButton"), Qt::LeftButton);
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(parameterTable().Current[3].Value, 1200.0f);
+    }
+
+    void userChangesMarkTheProject_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("entry field") << 1 << "A103"
+                                     << "4";
+        QTest::newRow("customer field") << 0 << "PREPFOR"
+                                        << "Jo";
+        QTest::newRow("project name") << 0 << "PROJECTNAME"
+                                      << "X";
+        QTest::newRow("step-2 reset") << 1 << "Resetbutton"
+                                      << "";
+        QTest::newRow("step-1 reset") << 0 << "ResetButton2"
+                                      << "";
+    }
+    void userChangesMarkTheProject()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, widget);
+        QFETCH(QString, typed);
+        showForm();
+        gotoStep(step);
+        m_form->setText(QStringLiteral("PREPFOR"),
+                        QStringLiteral("Ann")); // filled by a project file: no change
+        QVERIFY(!globalState().ProjectModified);
+        if (typed.isEmpty()) {
+            QTest::mouseClick(m_form->findChild<QPushButton*>(widget), Qt::LeftButton);
+        } else {
+            QLineEdit* e = edit(widget);
+            focusField(e);
+            QTest::keyClicks(e, typed);
+        }
+        QVERIFY(globalState().ProjectModified);
+        if (widget == QLatin1String("ResetButton2")) {
+            for (const QString& name : CustomerFieldNames())
+                QVERIFY(edit(name)->text().isEmpty());
+        }
+    }
+
+    void secondShowingKeepsWhatTheFirstLeft()
+    {
+        showForm();
+        focusField(edit("Companyfor"));
+        QTest::keyClicks(edit("Companyfor"), QStringLiteral("Suds & Co"));
+        gotoStep(1);
+        focusField(edit("A103"));
+        edit("A103")->selectAll();
+        QTest::keyClicks(edit("A103"), QStringLiteral("420"));
+        gotoStep(2);
+        QTest::mouseClick(button("BitBtn8"), Qt::LeftButton);
+        QTest::mouseClick(button("CloseStep4"), Qt::LeftButton);
+        QVERIFY(!m_form->isVisible());
+
+        showForm();
+        QCOMPARE(pages()->currentIndex(), 0);
+        QCOMPARE(edit("Companyfor")->text(), QStringLiteral("Suds & Co"));
+        QCOMPARE(edit("A103")->text(), QStringLiteral("420"));
+        QCOMPARE(m_form->text(QStringLiteral("L002")), QStringLiteral("180")); // recalculated on showing
+    }
+
+    void saveEstimationStoresTheFieldsFirst()
+    {
+        showForm();
+        edit("A101")->setText(QStringLiteral("7"));
+        float seen = -1;
+        m_form->saveProject = [&seen] { seen = parameterTable().Current[1].Value; };
+        gotoStep(3);
+        QTest::mouseClick(button("SaveStep4"), Qt::LeftButton);
+        QCOMPARE(seen, 7.0f);
+        QTest::mouseClick(button("CloseStep4"), Qt::LeftButton);
+        QVERIFY(!m_form->isVisible());
+    }
+
+    // Pictures of the four steps with the default inputs, for looking at by
+    // eye. Every visible control must lie inside its step.
+    void stepsFitTheirPages()
+    {
+        showForm();
+        const QString folder = QStringLiteral(KSV_BIN_DIR "/../screenshots");
+        QDir().mkpath(folder);
+        for (int step = 0; step < 4; ++step) {
+            gotoStep(step);
+            QWidget* page = pages()->widget(step);
+            QCoreApplication::processEvents();
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                if (!w->isVisible())
+                    continue;
+                const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+                QVERIFY2(
+                    page->rect().contains(r),
+                    qPrintable(w->objectName() + QLatin1Char(' ') +
+                               (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString())));
+            }
+            for (QLabel* l : page->findChildren<QLabel*>())
+                if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty())
+                    QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+            const QPixmap shot = m_form->grab();
+            QCOMPARE(shot.size(), QSize(1000, 700) * shot.devicePixelRatio());
+            QVERIFY(shot.save(folder + QStringLiteral("/analysis-step%1.png").arg(step + 1)));
+        }
+    }
+};
+
+QTEST_MAIN(TestAnalysisForm)
+#include "tst_analysisform.moc"

@@ -1,0 +1,78 @@
+#include "Formatting.h"
+#include "GlobalState.h"
+#include "InputValidation.h"
+#include "ParameterTable.h"
+#include "ScriptedDesktopServices.h"
+#include "ValidationCases.h"
+
+#include <QTest>
+
+class TestInputValidation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InitGlobalState();
+        BuildParameterTable();
+    }
+
+    void keylockCharacters_data()
+    {
+        QTest::addColumn<QString>("separators");
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<QString>("swallowed");
+        QTest::newRow("point and comma") << ".," << QStringLiteral("0123456789-.,\b")
+                                         << QStringLiteral("aZ+ e;\x03\x16\x18\r\t\x7f\u00E9");
+        QTest::newRow("comma and point")
+            << ",." << QStringLiteral("0123456789-.,\b") << QStringLiteral("'x ");
+        QTest::newRow("blank as thousands")
+            << ",\u00A0" << QStringLiteral("9,\u00A0") << QStringLiteral(". ");
+    }
+    void keylockCharacters()
+    {
+        QFETCH(QString, separators);
+        QFETCH(QString, allowed);
+        QFETCH(QString, swallowed);
+        for (QChar c : allowed)
+            QVERIFY2(KeylockAllows(c, separators[0], separators[1]),
+                     qPrintable(QString::number(c.unicode())));
+        for (QChar c : swallowed)
+            QVERIFY2(!KeylockAllows(c, separators[0], separators[1]),
+                     qPrintable(QString::number(c.unicode())));
+    }
+
+    void pastedTextKeepsNumberCharacters()
+    {
+        QCOMPARE(KeylockFilter(QStringLiteral("1a2,5\b.x-"), QLatin1Char('.'), QLatin1Char(',')),
+                 QStringLiteral("12,5.-"));
+        QCOMPARE(KeylockFilter(QStringLiteral("abc"), QLatin1Char('.'), QLatin1Char(',')), QString());
+    }
+
+    void leaveField_data() { addValidationCases(); }
+    void leaveField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, separators);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, beep);
+        QFETCH(bool, modified);
+        QFETCH(double, value);
+
+        SetSeparators(separators[0], separators[1]);
+        const ParameterDefinition& slot = parameterTable().Current[field.mid(2).toInt()];
+        const QString text = KeylockFilter(typed, separators[0], separators[1]);
+        const bool a110 = field >= QLatin1String("A115") && field <= QLatin1String("A119");
+        const FieldCorrection c = a110 ? A110Exit(text, slot) : CheckRange(text, slot);
+        QCOMPARE(c.text, shown);
+        QCOMPARE(c.beep, beep);
+        QCOMPARE(c.modified, modified);
+        QCOMPARE(ReadNumber(c.text), float(value));
+        QVERIFY(!globalState().ProjectModified); // the rules only report; the form marks the project
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInputValidation)
+#include "tst_inputvalidation.moc"

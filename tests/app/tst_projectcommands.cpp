@@ -1,0 +1,334 @@
+#include "AnalysisTexts.h"
+#include "GlobalState.h"
+#include "ParameterTable.h"
+#include "ProjectCommands.h"
+#include "ScriptedDesktopServices.h"
+#include "TReg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Records what the commands ask of the main window.
+class FakeHost : public ProjectCommandsHost
+{
+public:
+    QString title;
+    int guideShown = 0;
+    int formShown = 0;
+    int statusUpdates = 0;
+    int unitsApplied = 0;
+    bool acceptGuide = true;
+    QStringList recentCaptions;
+
+    void setMainWindowTitle(const QString& t) override { title = t; }
+    void showGuide() override
+    {
+        ++guideShown;
+        globalState().GuideAccepted = acceptGuide;
+    }
+    void showAnalysisForm() override { ++formShown; }
+    void updateStatusLine() override { ++statusUpdates; }
+    void showRecentEntries(const QStringList& captions) override { recentCaptions = captions; }
+    void applyUnitsToProperties() override { ++unitsApplied; }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString NoProject = QStringLiteral(
+    "There is currently no active project. Start a new project by clicking on the \"New Project\" button.");
+
+} // namespace
+
+class TestProjectCommands : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    FakeHost m_host;
+    AnalysisTextMap m_texts;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    void writeText(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // A project that was started and changed, never saved.
+    void startChangedProject()
+    {
+        globalState().ProjectActive = true;
+        globalState().ProjectModified = true;
+        globalState().ProjectFileName.clear();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
+    }
+
+    void init()
+    {
+        InitGlobalState();
+        parameterTable() = ParameterTable{};
+        BuildParameterTable();
+        m_host = FakeHost{};
+        m_texts = AnalysisTextMap{};
+        QDir(m_dir.filePath("config")).removeRecursively();
+    }
+
+    void saveAsFixesTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("txt") << "site.txt" << "site.KSVProj" << true;
+        QTest::newRow("lower case") << "site2.ksvproj" << "site2.KSVProj" << false;
+        QTest::newRow("none") << "site3" << "site3.KSVProj" << false;
+        QTest::newRow("two points") << "my.site.bak" << "my.site.KSVProj" << true;
+    }
+    void saveAsFixesTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(bool, warned);
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        startChangedProject();
+        m_texts.setText("PROJECTNAME", "Main Street");
+        desktop.queueSaveFileName(path(typed));
+        if (warned)
+            desktop.answer(MessageButton::Ok,
+                           "The Extension specified does not match the program's file extension, the program "
+                           "will automatically update the specified extension to the correct extension.");
+        desktop.answer(MessageButton::Ok, "Estimation Saved!");
+        QVERIFY(commands.SaveAsLargeButton1Click());
+        QCOMPARE(desktop.pendingAnswers(), 0);
+        QCOMPARE(desktop.fileDialogs().front().title, QStringLiteral("Save Kestrova Energy Saving Estimator File"));
+        QCOMPARE(desktop.fileDialogs().front().filter,
+                 QStringLiteral("Kestrova Energy Saving Estimator Files (*.KSVProj)|*.KSVProj|)"));
+        QCOMPARE(desktop.fileDialogs().front().directory, QStringLiteral("KV_Project.KSVProj"));
+        QVERIFY(QFile::exists(path(saved)));
+        QCOMPARE(globalState().ProjectFileName, path(saved));
+        QVERIFY(!globalState().ProjectModified);
+        QCOMPARE(globalState().RecentFiles[0], path(saved));
+        QCOMPARE(TReg(TReg::programKey()).ReadString("FHIS", "H1"), path(saved));
+        QVERIFY(readAll(path(saved)).contains("Main Street\r\n"));
+    }
+
+    void replacingRefusedLeavesEverything()
+    {
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        writeText("old.KSVProj", "precious");
+        startChangedProject();
+        globalState().ProjectFileName = path("current.KSVProj");
+        globalState().RecentFiles[0] = path("current.KSVProj");
+        desktop.queueSaveFileName(path("old.KSVProj"));
+        desktop.answer(MessageButton::No, path("old.KSVProj") + " already exists!\rDo you want to replace it");
+        QVERIFY(!commands.SaveAsLargeButton1Click());
+        QCOMPARE(desktop.messages().front().kind, MessageKind::Warning);
+        QCOMPARE(readAll(path("old.KSVProj")), QByteArray("precious"));
+        QCOMPARE(globalState().ProjectFileName, path("current.KSVProj"));
+        QCOMPARE(globalState().RecentFiles[0], path("current.KSVProj"));
+        QVERIFY(globalState().ProjectModified);
+    }
+
+    void savingWithoutAProject()
+    {
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        desktop.answer(MessageButton::Ok, NoProject);
+        desktop.answer(MessageButton::Ok, NoProject);
+        desktop.answer(MessageButton::Ok, NoProject);
+        QVERIFY(!commands.SavefilebuttonClick());
+        QVERIFY(!commands.SaveAsLargeButton1Click());
+        commands.ActiveLargeButton1Click();
+        QCOMPARE(desktop.messages().size(), 3);
+        QCOMPARE(desktop.messages().front().kind, MessageKind::Information);
+        QCOMPARE(m_host.formShown, 0);
+    }
+
+    void closingAsksOnlyWhenSomethingIsUnsaved()
+    {
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        startChangedProject();
+        desktop.answer(MessageButton::Cancel, "Save active project?");
+        QVERIFY(!commands.FormCloseQuery());
+        QVERIFY(globalState().ProjectActive);
+        QCOMPARE(desktop.messages().front().kind, MessageKind::Information);
+        QCOMPARE(desktop.messages().front().buttons, MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
+
+        // Yes saves through Save As; afterwards closing asks nothing.
+        desktop.answer(MessageButton::Yes, "Save active project?");
+        desktop.queueSaveFileName(path("closing.KSVProj"));
+        desktop.answer(MessageButton::Ok, "Estimation Saved!");
+        QVERIFY(commands.FormCloseQuery());
+        QVERIFY(QFile::exists(path("closing.KSVProj")));
+        QVERIFY(!globalState().ProjectActive);
+        globalState().ProjectActive = true;
+        QVERIFY(commands.FormCloseQuery()); // nothing unsaved: no question
+        QCOMPARE(desktop.pendingAnswers(), 0);
+    }
+
+    void aFailedSaveKeepsTheProgramOpen()
+    {
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        startChangedProject();
+        globalState().ProjectFileName = path("no-such-folder/site.KSVProj");
+        desktop.answer(MessageButton::Yes, "Save active project?");
+        desktop.answer(MessageButton::Ok, "No such file or directory");
+        QVERIFY(!commands.FormCloseQuery());
+        QVERIFY(globalState().ProjectActive);
+        QVERIFY(globalState().ProjectModified);
+
+        // A cancelled Save As dialog lets the program close.
+        globalState().ProjectFileName.clear();
+        desktop.answer(MessageButton::Yes, "Save active project?");
+        QVERIFY(commands.FormCloseQuery());
+    }
+
+    void newProject_data()
+    {
+        QTest::addColumn<int>("answer"); // to "Save active project?", 0 when not asked
+        QTest::addColumn<bool>("acceptGuide");
+        QTest::addColumn<bool>("guideShown");
+        QTest::addColumn<bool>("activeAfter");
+        QTest::newRow("cancel keeps everything") << int(MessageButton::Cancel) << true << false << true;
+        QTest::newRow("no, guide accepted") << int(MessageButton::No) << true << true << true;
+        QTest::newRow("no, guide cancelled") << int(MessageButton::No) << false << true << false;
+    }
+    void newProject()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, acceptGuide);
+        QFETCH(bool, guideShown);
+        QFETCH(bool, activeAfter);
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        startChangedProject();
+        globalState().ProjectFileName = path("earlier.KSVProj");
+        m_host.acceptGuide = acceptGuide;
+        desktop.answer(MessageButton(answer), "Save active project?");
+        commands.NewProjectClick();
+        QCOMPARE(m_host.guideShown, guideShown ? 1 : 0);
+        QCOMPARE(m_host.formShown, guideShown && acceptGuide ? 1 : 0);
+        QCOMPARE(globalState().ProjectActive, activeAfter);
+        if (guideShown) {
+            QCOMPARE(globalState().ProjectFileName, QString());
+            QCOMPARE(m_host.title, QStringLiteral("Kestrova Energy Saving Estimator"));
+            QCOMPARE(globalState().AnalysisKind, 1);
+        } else {
+            QCOMPARE(globalState().ProjectFileName, path("earlier.KSVProj"));
+        }
+    }
+
+    void openReadsCheckThenLoad()
+    {
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        // A file with an out-of-range motor power: both messages, in the check
+        // pass nothing is said, so they come from the load pass.
+        writeText("range.KSVProj", "[APPLICATION]\r\nFAN\r\n[POWER]\r\nKW\r\n[CURRENCY MODE]\r\n0\r\n"
+                                   "[DATA ENERGY SAVER]\r\nP005=A1-05=9999.0;\r\n[INFO]\r\nJane\r\n");
+        desktop.queueOpenFileName(path("range.KSVProj"));
+        desktop.answer(MessageButton::Ok, "Parameter A1-05 out of range !");
+        desktop.answer(MessageButton::Ok, "Parameter A1-05 does not match !");
+        commands.OpenfilebuttonClick();
+        QCOMPARE(desktop.pendingAnswers(), 0);
+        QCOMPARE(desktop.fileDialogs().front().title, QStringLiteral("Open Kestrova Energy Saving Estimator File"));
+        QCOMPARE(desktop.fileDialogs().front().filter, QStringLiteral("Energy Files (*.KSVProj)|*.KSVProj|"));
+        QCOMPARE(parameterTable().Current[5].Value, 120.0f);
+        QVERIFY(globalState().ProjectActive);
+        QCOMPARE(m_host.formShown, 1);
+        QCOMPARE(m_host.title, QStringLiteral("Kestrova Energy Saving Estimator: range.KSVProj"));
+        QCOMPARE(m_texts.text("PREPFOR"), QStringLiteral("Jane"));
+        QCOMPARE(m_texts.text("PROJECTNAME"), QString());
+        QCOMPARE(globalState().CurrencyMode, 1);
+        QVERIFY(globalState().PowerInKW);
+        QCOMPARE(m_host.unitsApplied, 1);
+        const TReg reg(TReg::programKey());
+        QCOMPARE(reg.ReadString("PROGRAM", "PS"), QStringLiteral("1"));
+        QCOMPARE(reg.ReadString("PROGRAM", "CS"), QStringLiteral("1"));
+        QCOMPARE(globalState().RecentFiles[0], path("range.KSVProj"));
+    }
+
+    void anOtherKindOfApplicationBecomesActiveWithoutTheForm()
+    {
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        writeText("tower.KSVProj", "[APPLICATION]\r\nCOOLING TOWER\r\n[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n1\r\n");
+        desktop.queueOpenFileName(path("tower.KSVProj"));
+        commands.OpenfilebuttonClick();
+        QVERIFY(globalState().ProjectActive);
+        QCOMPARE(m_host.formShown, 0);
+        commands.ActiveLargeButton1Click();
+        QCOMPARE(m_host.formShown, 1);
+    }
+
+    void aFailedOpenLeavesNoProject()
+    {
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        globalState().ProjectActive = true; // unchanged project: closed without a question
+        writeText("empty.KSVProj", "");
+        desktop.queueOpenFileName(path("empty.KSVProj"));
+        desktop.answer(MessageButton::Ok, "Application Information is Missing! Unable to load this file.");
+        desktop.answer(MessageButton::Ok, "Power Mode Information is Missing! Unable to load this file.");
+        desktop.answer(MessageButton::Ok, "Currency Mode Information is Missing! Unable to load this file.");
+        commands.OpenfilebuttonClick();
+        QVERIFY(!globalState().ProjectActive);
+        QCOMPARE(m_host.statusUpdates, 1);
+        QCOMPARE(globalState().RecentFiles[0], QString());
+    }
+
+    void recentList()
+    {
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        writeText("a.KSVProj", "[APPLICATION]\r\nFAN\r\n[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n1\r\n");
+        writeText("*b.KSVProj", "x");
+        commands.AddRecentFile(path("gone.KSVProj"));
+        commands.AddRecentFile(path("a.KSVProj"));
+        commands.AddRecentFile(path("a.KSVProj"));
+        QCOMPARE(m_host.recentCaptions, (QStringList{path("a.KSVProj"), QString(), QString(), QString()}));
+        // The settings keep both copies until the next add.
+        const TReg reg(TReg::programKey());
+        QCOMPARE(reg.ReadString("FHIS", "H2"), path("a.KSVProj"));
+        QCOMPARE(reg.ReadString("FHIS", "H3"), path("gone.KSVProj"));
+
+        globalState().RecentFiles = {QStringLiteral("*") + path("a.KSVProj"), path("a.KSVProj"), QString(), QString()};
+        commands.RefreshRecentMenu();
+        QCOMPARE(m_host.recentCaptions, (QStringList{QString(), path("a.KSVProj"), QString(), QString()}));
+
+        // Reopening a file that has gone.
+        globalState().RecentFiles[2] = path("gone.KSVProj");
+        desktop.answer(MessageButton::Ok, "File does not exist!");
+        commands.HISClick(3);
+        QCOMPARE(desktop.messages().back().kind, MessageKind::Error);
+
+        // Reopening reads once, in load mode, and does not touch the list.
+        commands.HISClick(2);
+        QVERIFY(globalState().ProjectActive);
+        QCOMPARE(globalState().ProjectFileName, path("a.KSVProj"));
+        QCOMPARE(m_host.title, QStringLiteral("Kestrova Energy Saving Estimator: a.KSVProj"));
+        QCOMPARE(globalState().RecentFiles[0], QStringLiteral("*") + path("a.KSVProj"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectCommands)
+#include "tst_projectcommands.moc"
