@@ -13,10 +13,6 @@
 #include <cstdio>
 
 namespace {
-<<<<<<< HEAD
-const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
-                          "       ksvsave --help | --version\n";
-=======
 
 const char* const Usage =
     "Usage: ksvsave [PROJECT-FILE]\n"
@@ -37,7 +33,6 @@ int usageError(const char* problem)
 {
     std::fprintf(stderr, "ksvsave: %s\n%s", problem, Usage);
     return 2;
->>>>>>> main
 }
 
 void printLine(const QString& name, const QString& text)
