@@ -102,6 +102,13 @@ void TForm1::buildClientArea()
     DocumentLink->setObjectName(QStringLiteral("DocumentLink"));
     DocumentLink->hide();
 
+    // The desktop's calculator is a program, not a document: the link starts
+    // the first calculator found instead of handing a target to the desktop.
+    Calculator = new TLink(client);
+    Calculator->setObjectName(QStringLiteral("Calculator"));
+    Calculator->hide();
+    connect(Calculator, &TLink::clicked, this, [] { StartCalculator(); });
+
     // Literature pop-up of "Product Literature", at the mouse position.
     m_literaturePopup = new QMenu(this);
     m_literaturePopup->setObjectName(QStringLiteral("LiteraturePopup"));
@@ -131,7 +138,7 @@ void TForm1::buildMenus()
 
     m_toolsMenu = bar->addMenu(QStringLiteral("&Tools"));
     m_toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
-    m_toolsMenu->addAction(QStringLiteral("Calculator"), this, [] { StartCalculator(); });
+    m_toolsMenu->addAction(QStringLiteral("Calculator"), this, [this] { Calculator->click(); });
 
     m_literatureMenu = bar->addMenu(QStringLiteral("&Literature"));
     m_literatureMenu->setObjectName(QStringLiteral("LiteratureMenu"));

@@ -109,6 +109,7 @@ private:
     TLink* URL = nullptr;
     TLink* OvcURL1 = nullptr;
     TLink* DocumentLink = nullptr;
+    TLink* Calculator = nullptr;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;

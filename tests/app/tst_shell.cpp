@@ -123,10 +123,12 @@ private Q_SLOTS:
         start();
         TWelc* welc = forms().Welc;
         QString title;
+        bool centred = false;
         bool introShown = false, navigationHidden = false, navigationAfterContinue = false, introGone = false;
         bool done = false;
         whenModal(welc, [&] {
             title = forms().Form1->windowTitle();
+            centred = (welc->geometry().center() - forms().Form1->geometry().center()).manhattanLength() < 60;
             introShown = welc->introductionPanel()->isVisible();
             navigationHidden = !welc->navigationPanel()->isVisible();
             QTest::mouseClick(visibleButton(welc, "&Continue"), Qt::LeftButton);
@@ -135,10 +137,13 @@ private Q_SLOTS:
             QTest::mouseClick(visibleButton(welc, "&Close"), Qt::LeftButton);
             done = true;
         });
+        // Away from the screen's centre, so that "centred on the main window" shows.
+        forms().Form1->move(0, 0);
         showMainWindow();
         QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
         QCOMPARE(title, "Kestrova Energy Saving Estimator");
         QVERIFY(introShown);
+        QVERIFY(centred);
         QVERIFY(navigationHidden);
         QVERIFY(navigationAfterContinue);
         QVERIFY(introGone);
