@@ -1,5 +1,7 @@
 #include "TFANFORM.h"
 
+#include "ScaleForm.h"
+
 #include "DesktopServices.h"
 #include "EnergyCalculation.h"
 #include "Formatting.h"
@@ -130,6 +132,7 @@ TFANFORM::TFANFORM(QWidget* parent) : QDialog(parent)
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TFANFORM::PageControl1Change);
 
+    ScaleForm(this, 96);
     m_pages->setCurrentIndex(0);
     updateDefaultButton();
     AssignFieldTags();

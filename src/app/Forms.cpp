@@ -1,8 +1,12 @@
 #include "Forms.h"
 
+#include "MainWindowWiring.h"
 #include "TAboutBox.h"
+#include "TFANFORM.h"
 #include "TForm1.h"
 #include "TGuideIt.h"
+#include "TMULTIP.h"
+#include "TUpdateAvailableDialog.h"
 #include "TWelc.h"
 
 Forms& forms()
@@ -15,16 +19,20 @@ void CreateForms()
 {
     Forms& f = forms();
     f.Form1 = new TForm1;
-    // The small forms are windows of their own, owned by the main window so
+    // The other forms are windows of their own, owned by the main window so
     // that they open centred over it.
     f.AboutBox = new TAboutBox(f.Form1);
+    f.FANFORM = new TFANFORM(f.Form1);
     f.Welc = new TWelc(f.Form1);
+    f.MULTIP = new TMULTIP(f.Form1);
     f.GuideIt = new TGuideIt(f.Form1);
+    f.UpdateAvailableDialog = new TUpdateAvailableDialog(f.Form1);
+    WireMainWindow(f);
 }
 
 void DestroyForms()
 {
     Forms& f = forms();
-    delete f.Form1; // owns the other forms
+    delete f.Form1; // owns the other forms and the project commands
     f = Forms{};
 }

@@ -284,11 +284,3 @@ void ProjectCommands::RefreshRecentMenu()
                          : QString());
     m_host.showRecentEntries(captions);
 }
-
-void ProjectCommands::LoadRecentFiles()
-{
-    TReg reg(TReg::programKey());
-    auto& recent = globalState().RecentFiles;
-    for (int i = 0; i < 4; ++i)
-        recent[std::size_t(i)] = reg.ReadString(QStringLiteral("FHIS"), QStringLiteral("H%1").arg(i + 1));
-}

@@ -47,8 +47,6 @@ public:
 
     void AddRecentFile(const QString& fileName);
     void RefreshRecentMenu();
-    // Loads the recent list from the settings (the main window's show handler).
-    void LoadRecentFiles();
 
     static QString mainTitle();
 

@@ -361,7 +361,14 @@ void TForm1::insertUpdateAction(QAction* action)
 void TForm1::addToolbarAction(QAction* action)
 {
     m_toolbar->addAction(action);
-    m_toolbar->setVisible(true);
+    if (!m_toolbar->isVisibleTo(this)) {
+        // The toolbar takes its room from the window, not from the client area.
+        const QSize client = centralWidget()->size();
+        m_toolbar->setVisible(true);
+        resize(size() + QSize(0, m_toolbar->sizeHint().height()));
+        centralWidget()->resize(client);
+        centreOnScreen();
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

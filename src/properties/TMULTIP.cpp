@@ -1,5 +1,8 @@
 #include "TMULTIP.h"
 
+#include "ScaleForm.h"
+#include "TLink.h"
+
 #include "DesktopServices.h"
 #include "LimitedMemo.h"
 
@@ -68,12 +71,10 @@ TMULTIP::TMULTIP(QWidget* parent, UpdateSettingsLink* updateLink) : QDialog(pare
     m_L[7] = makeCheckBox(general, "L8", QStringLiteral("Automatically check for updates "),
                           QStringLiteral("Check for software updates on startup of this program"));
     // A link-looking label; it opens the update dialog's proxy page.
-    m_proxyLink = new QLabel(QStringLiteral("<a href=\"proxy\">Proxy Server Settings</a>"), general);
+    // A link without a target: its click opens the proxy page.
+    m_proxyLink = new TLink(QStringLiteral("Proxy Server Settings"), general);
     m_proxyLink->setObjectName(QStringLiteral("ProxyLink"));
-    m_proxyLink->setTextFormat(Qt::RichText);
-    m_proxyLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    m_proxyLink->setCursor(Qt::PointingHandCursor);
-    connect(m_proxyLink, &QLabel::linkActivated, this, &TMULTIP::ProxyClick);
+    connect(m_proxyLink, &TLink::clicked, this, &TMULTIP::ProxyClick);
     auto* generalLayout = new QVBoxLayout(general);
     generalLayout->addWidget(m_L[0]);
     generalLayout->addWidget(m_L[5]);
@@ -175,8 +176,7 @@ TMULTIP::TMULTIP(QWidget* parent, UpdateSettingsLink* updateLink) : QDialog(pare
     // A dialog of fixed size.
     setFixedSize(sizeHint());
 
-    // Screen scaling from 96 pixels per inch: ScaleForm(this, 96) belongs
-    // here, once the form-scaling helper is available.
+    ScaleForm(this, 96);
 
     m_pages->setCurrentIndex(0);
     showControls();

@@ -9,6 +9,7 @@
 class LimitedMemo;
 class QCheckBox;
 class QLabel;
+class TLink;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -72,7 +73,7 @@ private:
     QLineEdit* m_LOGOFILEN = nullptr;
     LimitedMemo* m_PRBY = nullptr;
     LimitedMemo* m_CompanyInfo = nullptr;
-    QLabel* m_proxyLink = nullptr;
+    TLink* m_proxyLink = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_help = nullptr;

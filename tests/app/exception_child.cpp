@@ -5,6 +5,7 @@
 #include "GlobalState.h"
 #include "KsvApplication.h"
 #include "TForm1.h"
+#include "TReg.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     KsvApplication app(argc, argv);
     InitGlobalState();
+    // The automatic update question of a first start is answered already.
+    TReg(TReg::programKey()).WriteString(QStringLiteral("AutomaticUpdate\\UpdateNotification"),
+                                         QStringLiteral("FirstTimeStartID"), QStringLiteral("PLVSAVE01"));
     CreateForms();
     TForm1* form = forms().Form1;
     QAction* failing = form->toolsMenu()->addAction(QStringLiteral("Failing command"));

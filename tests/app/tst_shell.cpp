@@ -93,7 +93,14 @@ class TestShell : public QObject
 
     QTemporaryDir m_config;
 
-    void freshSettings() { QFile::remove(TReg::storageFile(TReg::programKey())); }
+    // A fresh settings location, but with the automatic update question of
+    // the first start already answered: that question has tests of its own.
+    void freshSettings()
+    {
+        QFile::remove(TReg::storageFile(TReg::programKey()));
+        TReg(TReg::programKey())
+            .WriteString("AutomaticUpdate\\UpdateNotification", "FirstTimeStartID", "PLVSAVE01");
+    }
 
     // What the program does at start, up to the main window on screen.
     void start(const QStringList& arguments = {})
@@ -388,7 +395,15 @@ private Q_SLOTS:
         for (QAction* a : form->menuBar()->actions())
             titles << a->text();
         QCOMPARE(titles, (QStringList{"&File", "&Tools", "&Literature", "&Help"}));
-        QCOMPARE(entries(form->fileMenu()).filter(QRegularExpression("^[^-]")), QStringList{"E&xit"});
+        QCOMPARE(entries(form->fileMenu()),
+                 (QStringList{"&New Project", "-", "Open Project", "Save &As...", "Save Project", "-", "Properties",
+                              "-", "Report 1", "Report 2", "Report 3", "Report 4", "-", "E&xit"}));
+        QCOMPARE(menuEntry(form->fileMenu(), "Open Project")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(menuEntry(form->fileMenu(), "Save Project")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        for (const char* report : {"Report 1", "Report 4"}) {
+            QVERIFY(!menuEntry(form->fileMenu(), report)->isVisible()); // hidden while empty
+            QCOMPARE(menuEntry(form->fileMenu(), report)->statusTip(), QStringLiteral("Reopen quote"));
+        }
         QCOMPARE(entries(form->toolsMenu()), QStringList{"Calculator"});
         const QStringList brochures{"Plenvor Brochure", "Kestrova Brochure",
                                     "Orvanta Vacuum Systems Brochure", "Bellwyn Vacuum Systems Brochure",
@@ -396,18 +411,17 @@ private Q_SLOTS:
         QCOMPARE(entries(form->literatureMenu()), brochures);
         QCOMPARE(entries(form->literaturePopup()), brochures);
         QCOMPARE(entries(form->helpMenu()),
-                 (QStringList{"Help Contents", "-", "Visit us on the web", "-", "About"}));
+                 (QStringList{"Help Contents", "-", "Visit us on the web", "Check for update...", "-", "About"}));
         QCOMPARE(menuEntry(form->helpMenu(), "Help Contents")->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(form->energyEstimatorToolbar()->windowTitle(), "Energy Estimator");
         QVERIFY(!form->energyEstimatorToolbar()->isMovable());
         QVERIFY(!form->energyEstimatorToolbar()->isFloatable());
 
-        // The entries of the other subsystems go into their sections.
-        QAction properties("Properties");
-        QAction report("Report 1");
-        form->insertPropertiesAction(&properties);
-        form->insertRecentActions({&report});
-        QCOMPARE(entries(form->fileMenu()), (QStringList{"-", "Properties", "-", "Report 1", "-", "E&xit"}));
+        QStringList buttons;
+        for (QAction* a : form->energyEstimatorToolbar()->actions())
+            buttons << a->text();
+        QCOMPARE(buttons, (QStringList{"&New Project", "Open Project", "Save Project", "Active Project"}));
+        QVERIFY(form->energyEstimatorToolbar()->isVisibleTo(form));
     }
 
     void helpContentsAndVisitUs()

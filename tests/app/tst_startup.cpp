@@ -58,6 +58,9 @@ private Q_SLOTS:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", config.path());
         env.insert("KSV_QUIT_WHEN_SHOWN", "1");
+        // The automatic update question of the first start is answered.
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        TReg(TReg::programKey()).WriteString("AutomaticUpdate\\UpdateNotification", "FirstTimeStartID", "PLVSAVE01");
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(program(), {});

@@ -200,7 +200,8 @@ private Q_SLOTS:
         auto* proxy = child<QLabel>(dialog, "ProxyLink");
         QVERIFY(proxy && proxy->isVisible());
         QCOMPARE(proxy->parentWidget(), general);
-        QVERIFY(proxy->text().contains(QLatin1String(">Proxy Server Settings</a>")));
+        QCOMPARE(proxy->text(), QStringLiteral("Proxy Server Settings"));
+        QVERIFY(proxy->font().underline());
 
         for (const char* memo : {"CompanyInfo", "PRBY"}) {
             auto* box = child<LimitedMemo>(dialog, memo);
