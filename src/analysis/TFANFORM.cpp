@@ -153,16 +153,19 @@ QWidget* TFANFORM::stepPage(const QString& marker, const QString& heading, QVBox
     auto* header = new QHBoxLayout;
     auto* panel = new QFrame(page);
     panel->setObjectName(QStringLiteral("StepPanel%1").arg(m_pages->count() + 1));
-    panel->setFrameShape(QFrame::NoFrame);
+    // The step marker: a yellow square holding the step number, as the guide
+    // shown before a new project describes it.
+    panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
     QPalette panelColors = panel->palette();
-    panelColors.setColor(QPalette::Window, QColor(0x1f, 0x3f, 0x7f));
+    panelColors.setColor(QPalette::Window, QColor(0xff, 0xe8, 0x4d));
+    panelColors.setColor(QPalette::WindowText, Qt::black);
     panel->setPalette(panelColors);
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->setContentsMargins(14, 6, 14, 6);
     auto* markerLabel = new QLabel(marker, panel);
     markerLabel->setObjectName(QStringLiteral("StepMarker%1").arg(m_pages->count() + 1));
-    styleLabel(markerLabel, Qt::white, true, 16);
+    styleLabel(markerLabel, Qt::black, true, 16);
     panelLayout->addWidget(markerLabel);
     header->addWidget(panel);
     auto* headingLabel = new QLabel(heading, page);
