@@ -555,7 +555,7 @@ private Q_SLOTS:
         forms().FANFORM->setText(QStringLiteral("PROJECTNAME"), QStringLiteral("Site 9"));
         QCOMPARE(statusProjectName(), QStringLiteral("Project Name: <No Name>"));
 
-        bool l1 = true, kw = true, hp = false, l8Before = true, l8After = false;
+        bool l1 = true, kw = true, hp = false, l8Before = true, l8After = false, centred = false;
         QString statusDuringDialog, company;
         int proxyPage = -1;
         whenModal(props, [&] {
@@ -565,6 +565,8 @@ private Q_SLOTS:
             company = control<LimitedMemo>(props, "CompanyInfo")->memoText();
             statusDuringDialog = statusProjectName();
             l8Before = control<QCheckBox>(props, "L8")->isChecked();
+            centred = (props->frameGeometry().center() - forms().Form1->frameGeometry().center())
+                          .manhattanLength() < 40;
             shot(props, QStringLiteral("program-properties"));
             // The proxy page; its start-up box changes the update switch.
             whenModal(updateDialog(), [&] {
@@ -587,6 +589,7 @@ private Q_SLOTS:
         QCOMPARE(company, QStringLiteral("Norvane Dealer\n"));
         QCOMPARE(statusDuringDialog, QStringLiteral("Project Name: <No Name>"));
         QCOMPARE(statusProjectName(), QStringLiteral("Project Name: Site 9"));
+        QVERIFY(centred);
         QCOMPARE(proxyPage, 8);
         QVERIFY(!l8Before);
         QVERIFY(l8After);
