@@ -96,7 +96,7 @@ void ProgramOptions::Load(SettingsWrites writes)
 
 void ProgramOptions::PrepareShow()
 {
-    const GlobalState& g = globalState();
+    GlobalState& g = globalState();
     ProgramOptionControls& c = m_controls;
 
     // 1. The unit the program works in.
@@ -111,6 +111,12 @@ void ProgramOptions::PrepareShow()
     const auto& switches = Switches();
     for (std::size_t i = 0; i < switches.size(); ++i)
         c.L[i] = g.*switches[i].field;
+    // The update switch belongs to the update settings, and it may have
+    // changed there since the options were loaded: the start-up question of
+    // the first start is answered after the options are loaded, and the
+    // update dialog's start-up boxes store it at once. The dialog shows, and
+    // so saves, the switch as it is now, never a stale copy.
+    g.AutoUpdateCheck = updateLink().UpdateNotificationEnabled();
     c.L[7] = g.AutoUpdateCheck;
     c.LOGOFILEN = LogoFileName();
     c.LOGOFILENHint = LogoFileName();

@@ -80,7 +80,8 @@ public:
     void Load(SettingsWrites writes = SettingsWrites::Allowed);
 
     // Process-wide state -> controls, as the dialog is shown; the two memos
-    // are read again from the store.
+    // are read again from the store, and the update switch is taken afresh
+    // from the update settings.
     void PrepareShow();
 
     // Controls -> settings store and process-wide state.
