@@ -127,8 +127,12 @@ void ProjectCommands::ReopenProjectFile(const QString& fileName)
 
 void ProjectCommands::HISClick(int entry)
 {
-    if (entry >= 1 && entry <= 4)
-        ReopenProjectFile(globalState().RecentFiles[std::size_t(entry - 1)]);
+    if (entry < 1 || entry > 4)
+        return;
+    ReopenProjectFile(globalState().RecentFiles[std::size_t(entry - 1)]);
+    // The status line shows the reopened project (or none, when the project
+    // was closed and the file could not be read), not the one before.
+    m_host.updateStatusLine();
 }
 
 void ProjectCommands::applySuccessfulRead()

@@ -321,8 +321,11 @@ private Q_SLOTS:
         commands.HISClick(3);
         QCOMPARE(desktop.messages().back().kind, MessageKind::Error);
 
-        // Reopening reads once, in load mode, and does not touch the list.
+        // Reopening reads once, in load mode, and does not touch the list;
+        // the status line follows.
+        const int statusUpdates = m_host.statusUpdates;
         commands.HISClick(2);
+        QCOMPARE(m_host.statusUpdates, statusUpdates + 1);
         QVERIFY(globalState().ProjectActive);
         QCOMPARE(globalState().ProjectFileName, path("a.KSVProj"));
         QCOMPARE(m_host.title, QStringLiteral("Kestrova Energy Saving Estimator: a.KSVProj"));
