@@ -248,10 +248,13 @@ ProjectCommands::SaveOutcome ProjectCommands::saveAs()
 
 void ProjectCommands::ActiveLargeButton1Click()
 {
-    if (globalState().ProjectActive)
+    if (globalState().ProjectActive) {
         m_host.showAnalysisForm();
-    else
+        // The project name may have been changed in the form.
+        m_host.updateStatusLine();
+    } else {
         services().message(MessageKind::Information, noProjectText(), MessageButton::Ok);
+    }
 }
 
 bool ProjectCommands::FormCloseQuery()

@@ -276,8 +276,10 @@ private Q_SLOTS:
         commands.OpenfilebuttonClick();
         QVERIFY(globalState().ProjectActive);
         QCOMPARE(m_host.formShown, 0);
+        const int statusUpdates = m_host.statusUpdates;
         commands.ActiveLargeButton1Click();
         QCOMPARE(m_host.formShown, 1);
+        QCOMPARE(m_host.statusUpdates, statusUpdates + 1); // the name may have changed in the form
     }
 
     void aFailedOpenLeavesNoProject()

@@ -604,12 +604,17 @@ private Q_SLOTS:
         TForm1* main = forms().Form1;
 
         int formShown = 0;
-        QStringList shown; // A101, A105, Companyfor and the main window's title, each time
+        QStringList shown;   // A101, A105, Companyfor and the main window's title, each time
+        bool rename = false; // type a project name while the form is shown
         std::function<void()> look = [&] {
             ++formShown;
             activate(form);
             shown << form->text("A101") << form->text("A105") << form->text("Companyfor")
                   << main->windowTitle();
+            if (rename) {
+                QTest::mouseClick(child<QLineEdit>(form, "PROJECTNAME"), Qt::LeftButton);
+                QTest::keyClicks(child<QLineEdit>(form, "PROJECTNAME"), "Harbour tower");
+            }
             form->close();
         };
         whenModal(form, look);
@@ -631,11 +636,14 @@ private Q_SLOTS:
         QCOMPARE(statusText("StatusPanel3"), "Active");
         QCOMPARE(recentEntry(1)->text(), file);
 
-        // "Active Project" shows it (again).
+        // "Active Project" shows it (again); the name typed there is then
+        // in the status line.
         if (formAtOnce)
             whenModal(form, look);
+        rename = true;
         pressToolbarButton("Active Project");
         QCOMPARE(formShown, formAtOnce ? 2 : 1);
+        QCOMPARE(statusText("StatusPanel1"), "Project Name: Harbour tower");
         const QStringList expected{"10", "120.0", "Harbour Suds",
                                    "Kestrova Energy Saving Estimator: Harbour Suds.KSVProj"};
         QCOMPARE(shown.mid(shown.size() - 4), expected);
