@@ -259,7 +259,8 @@ class TestProjectRoad : public QObject
     // analysis form and must close it.
     static void newProject(const std::function<void()>& inForm)
     {
-        whenModal(forms().GuideIt, [] { click(forms().GuideIt, "Continue"); });
+        whenModal(forms().GuideIt,
+                  [] { QTest::mouseClick(buttonWithText(forms().GuideIt, "&Continue"), Qt::LeftButton); });
         whenModal(forms().FANFORM, [inForm] {
             activate(forms().FANFORM);
             inForm();
