@@ -788,8 +788,15 @@ void TFANFORM::showEvent(QShowEvent* event)
 void TFANFORM::hideEvent(QHideEvent* event)
 {
     // Closing the form loses its activation: the typed values go to the table.
-    if (!event->spontaneous() && globalState().AnalysisFormReady)
+    // The entry field being typed in is left as well, so it is checked first,
+    // as when the focus moves on; otherwise an entry out of range would be
+    // stored and saved as typed.
+    if (!event->spontaneous() && globalState().AnalysisFormReady) {
+        auto* field = qobject_cast<QLineEdit*>(focusWidget());
+        if (field && m_entryFields.contains(field) && field->isVisibleTo(this))
+            leaveField(field);
         FormDeactivate();
+    }
     QDialog::hideEvent(event);
 }
 
@@ -967,12 +974,8 @@ bool TFANFORM::eventFilter(QObject* watched, QEvent* event)
             // Leaving the field for another control of the form checks it;
             // the window losing activation or a context menu opening does not.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                if (usesA110Exit(field->objectName()))
-                    A110Exit(field);
-                else
-                    CheckRange(field);
-            }
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                leaveField(field);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -1034,6 +1037,14 @@ void TFANFORM::filterEditedText(QLineEdit* field)
         field->setCursorPosition(keptBeforeCursor);
     }
     globalState().ProjectModified = true;
+}
+
+void TFANFORM::leaveField(QLineEdit* field)
+{
+    if (usesA110Exit(field->objectName()))
+        A110Exit(field);
+    else
+        CheckRange(field);
 }
 
 void TFANFORM::CheckRange(QLineEdit* field)

@@ -88,6 +88,8 @@ private:
     bool KEYLOCK(QLineEdit* field, const class QKeyEvent* key) const;
     void CheckRange(QLineEdit* field);
     void A110Exit(QLineEdit* field);
+    // The check of an entry field that the user leaves (CheckRange or A110Exit).
+    void leaveField(QLineEdit* field);
     void filterEditedText(QLineEdit* field);
 
     void setDynamicCaptions();

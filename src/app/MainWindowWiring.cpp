@@ -37,7 +37,8 @@ public:
     {
         for (int i = 0; i < m_recent.size(); ++i) {
             const QString caption = captions.value(i);
-            m_recent[i]->setText(caption);
+            // The caption is the path as it stands: an "&" in it is no mnemonic.
+            m_recent[i]->setText(QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
             m_recent[i]->setVisible(!caption.isEmpty());
         }
     }

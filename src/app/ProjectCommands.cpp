@@ -127,8 +127,12 @@ void ProjectCommands::ReopenProjectFile(const QString& fileName)
 
 void ProjectCommands::HISClick(int entry)
 {
-    if (entry >= 1 && entry <= 4)
-        ReopenProjectFile(globalState().RecentFiles[std::size_t(entry - 1)]);
+    if (entry < 1 || entry > 4)
+        return;
+    ReopenProjectFile(globalState().RecentFiles[std::size_t(entry - 1)]);
+    // The status line shows the reopened project (or none, when the project
+    // was closed and the file could not be read), not the one before.
+    m_host.updateStatusLine();
 }
 
 void ProjectCommands::applySuccessfulRead()
@@ -244,10 +248,13 @@ ProjectCommands::SaveOutcome ProjectCommands::saveAs()
 
 void ProjectCommands::ActiveLargeButton1Click()
 {
-    if (globalState().ProjectActive)
+    if (globalState().ProjectActive) {
         m_host.showAnalysisForm();
-    else
+        // The project name may have been changed in the form.
+        m_host.updateStatusLine();
+    } else {
         services().message(MessageKind::Information, noProjectText(), MessageButton::Ok);
+    }
 }
 
 bool ProjectCommands::FormCloseQuery()

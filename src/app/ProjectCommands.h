@@ -40,7 +40,8 @@ public:
     bool SavefilebuttonClick();
     bool SaveAsLargeButton1Click();
     void ActiveLargeButton1Click();
-    void HISClick(int entry); // 1..4
+    // The recent entries 1..4: reopens the file, then refreshes the status line.
+    void HISClick(int entry);
     void ReopenProjectFile(const QString& fileName);
     // True when the main window may close.
     bool FormCloseQuery();

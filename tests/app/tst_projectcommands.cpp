@@ -276,8 +276,10 @@ private Q_SLOTS:
         commands.OpenfilebuttonClick();
         QVERIFY(globalState().ProjectActive);
         QCOMPARE(m_host.formShown, 0);
+        const int statusUpdates = m_host.statusUpdates;
         commands.ActiveLargeButton1Click();
         QCOMPARE(m_host.formShown, 1);
+        QCOMPARE(m_host.statusUpdates, statusUpdates + 1); // the name may have changed in the form
     }
 
     void aFailedOpenLeavesNoProject()
@@ -321,8 +323,11 @@ private Q_SLOTS:
         commands.HISClick(3);
         QCOMPARE(desktop.messages().back().kind, MessageKind::Error);
 
-        // Reopening reads once, in load mode, and does not touch the list.
+        // Reopening reads once, in load mode, and does not touch the list;
+        // the status line follows.
+        const int statusUpdates = m_host.statusUpdates;
         commands.HISClick(2);
+        QCOMPARE(m_host.statusUpdates, statusUpdates + 1);
         QVERIFY(globalState().ProjectActive);
         QCOMPARE(globalState().ProjectFileName, path("a.KSVProj"));
         QCOMPARE(m_host.title, QStringLiteral("Kestrova Energy Saving Estimator: a.KSVProj"));
