@@ -836,6 +836,9 @@ void TFANFORM::FormShow()
         set_fields(0);
     setWindowTitle(QStringLiteral("Kestrova Energy Saving Estimator, Active Project: Dryer Application"));
     Recalculate(*this);
+    // Typing starts in the first field of step 1.
+    if (QWidget* first = m_edits.value(QStringLiteral("PROJECTNAME")))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void TFANFORM::FormActivate()

@@ -482,6 +482,7 @@ private Q_SLOTS:
 
         showForm();
         QCOMPARE(pages()->currentIndex(), 0);
+        QTRY_COMPARE(QApplication::focusWidget(), edit("PROJECTNAME")); // typing starts in step 1
         QCOMPARE(edit("Companyfor")->text(), QStringLiteral("Suds & Co"));
         QCOMPARE(edit("A103")->text(), QStringLiteral("420"));
         QCOMPARE(m_form->text(QStringLiteral("L002")), QStringLiteral("180")); // recalculated on showing
