@@ -194,6 +194,46 @@ QPushButton* TFANFORM::button(const QString& name, const QString& caption, const
     return b;
 }
 
+// The row at the bottom of steps 1 to 3: the grey line that asks for
+// "Continue", then Help, Go Back and Continue; `leading` buttons stand at its
+// left (their tab order up to the first of them is the caller's). Help shows
+// `helpTopic`; Continue goes to the next step. The caller connects Go Back.
+TFANFORM::StepButtons TFANFORM::stepButtons(QWidget* page, const QList<QPushButton*>& leading,
+                                            const QString& helpName, const QString& helpTopic,
+                                            const QString& backName, const QString& backHint,
+                                            const QString& nextName)
+{
+    StepButtons row;
+    QPushButton* help = button(helpName, QStringLiteral("&Help"), QStringLiteral("Get Help!"));
+    row.back = button(backName, QStringLiteral("&Go Back"), backHint);
+    row.next = button(nextName, QStringLiteral("&Continue"), QStringLiteral("Continue to next step!"));
+    auto* proceedLine = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
+    grey(proceedLine);
+
+    auto* bottom = new QHBoxLayout;
+    for (QPushButton* b : leading)
+        bottom->addWidget(b);
+    if (!leading.isEmpty())
+        bottom->addSpacing(20);
+    bottom->addWidget(proceedLine);
+    bottom->addStretch(1);
+    bottom->addWidget(help);
+    bottom->addWidget(row.back);
+    bottom->addWidget(row.next);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(bottom);
+
+    if (!leading.isEmpty())
+        setTabOrder(leading.back(), help);
+    setTabOrder(help, row.back);
+    setTabOrder(row.back, row.next);
+
+    connect(help, &QPushButton::clicked, this, [this, helpTopic] { showHelp(helpTopic); });
+    connect(row.next, &QPushButton::clicked, this, &TFANFORM::CONTINUECLICK);
+    m_continueButtons << row.next;
+    m_goBackButtons << row.back;
+    return row;
+}
+
 QLabel* TFANFORM::label(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* l = new QLabel(caption, parent);
@@ -293,41 +333,18 @@ void TFANFORM::buildCustomerStep(QWidget* page)
     notice->addStretch(1);
     layout->addLayout(notice);
 
-    auto* bottom = new QHBoxLayout;
     QPushButton* reportLayout = button(QStringLiteral("ReportLayout"), QStringLiteral("&Report Layout"),
                                        QStringLiteral("View/Edit Report layout"));
     QPushButton* reset = button(QStringLiteral("ResetButton2"), QStringLiteral("&Reset"),
                                 QStringLiteral("Clear customer information"));
-    QPushButton* help =
-        button(QStringLiteral("HelpButton"), QStringLiteral("&Help"), QStringLiteral("Get Help!"));
-    QPushButton* back = button(QStringLiteral("GoBackButton"), QStringLiteral("&Go Back"),
-                               QStringLiteral("GO back to the main menu"));
-    QPushButton* next = button(QStringLiteral("ContinueButton"), QStringLiteral("&Continue"),
-                               QStringLiteral("Continue to next step!"));
-    auto* proceedLine = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
-    grey(proceedLine);
-    bottom->addWidget(reportLayout);
-    bottom->addWidget(reset);
-    bottom->addSpacing(20);
-    bottom->addWidget(proceedLine);
-    bottom->addStretch(1);
-    bottom->addWidget(help);
-    bottom->addWidget(back);
-    bottom->addWidget(next);
-    layout->addLayout(bottom);
     setTabOrder(previous, reportLayout);
     setTabOrder(reportLayout, reset);
-    setTabOrder(reset, help);
-    setTabOrder(help, back);
-    setTabOrder(back, next);
-
+    const StepButtons row = stepButtons(page, {reportLayout, reset}, QStringLiteral("HelpButton"),
+                                        QStringLiteral("STEP1"), QStringLiteral("GoBackButton"),
+                                        QStringLiteral("GO back to the main menu"), QStringLiteral("ContinueButton"));
     connect(reportLayout, &QPushButton::clicked, this, &TFANFORM::ReportLayoutClick);
     connect(reset, &QPushButton::clicked, this, &TFANFORM::ResetButton2Click);
-    connect(help, &QPushButton::clicked, this, [this] { showHelp(QStringLiteral("STEP1")); });
-    connect(back, &QPushButton::clicked, this, &TFANFORM::GoBackButtonClick);
-    connect(next, &QPushButton::clicked, this, &TFANFORM::CONTINUECLICK);
-    m_continueButtons << next;
-    m_goBackButtons << back;
+    connect(row.back, &QPushButton::clicked, this, &TFANFORM::GoBackButtonClick);
 }
 
 void TFANFORM::buildSystemStep(QWidget* page)
@@ -453,31 +470,12 @@ void TFANFORM::buildSystemStep(QWidget* page)
         m_entryFields << edit;
     }
 
-    auto* bottom = new QHBoxLayout;
-    QPushButton* help = button(QStringLiteral("Help"), QStringLiteral("&Help"), QStringLiteral("Get Help!"));
-    QPushButton* back =
-        button(QStringLiteral("BitBtn1"), QStringLiteral("&Go Back"), QStringLiteral("Go back one step"));
-    QPushButton* next = button(QStringLiteral("BitBtn2"), QStringLiteral("&Continue"),
-                               QStringLiteral("Continue to next step!"));
-    auto* proceedLine = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
-    grey(proceedLine);
-    bottom->addWidget(proceedLine);
-    bottom->addStretch(1);
-    bottom->addWidget(help);
-    bottom->addWidget(back);
-    bottom->addWidget(next);
-    layout->addLayout(bottom);
     setTabOrder(previous, reset);
-    setTabOrder(reset, help);
-    setTabOrder(help, back);
-    setTabOrder(back, next);
-
+    const StepButtons row = stepButtons(page, {reset}, QStringLiteral("Help"), QStringLiteral("STEP2"),
+                                        QStringLiteral("BitBtn1"), QStringLiteral("Go back one step"),
+                                        QStringLiteral("BitBtn2"));
     connect(reset, &QPushButton::clicked, this, &TFANFORM::ResetbuttonClick);
-    connect(help, &QPushButton::clicked, this, [this] { showHelp(QStringLiteral("STEP2")); });
-    connect(back, &QPushButton::clicked, this, &TFANFORM::GOBACKCLICK);
-    connect(next, &QPushButton::clicked, this, &TFANFORM::CONTINUECLICK);
-    m_continueButtons << next;
-    m_goBackButtons << back;
+    connect(row.back, &QPushButton::clicked, this, &TFANFORM::GOBACKCLICK);
 }
 
 void TFANFORM::buildResultStep(QWidget* page)
@@ -609,29 +607,10 @@ void TFANFORM::buildResultStep(QWidget* page)
     columns->addStretch(1);
     layout->addLayout(columns, 1);
 
-    auto* bottom = new QHBoxLayout;
-    QPushButton* help =
-        button(QStringLiteral("BitBtn7"), QStringLiteral("&Help"), QStringLiteral("Get Help!"));
-    QPushButton* back =
-        button(QStringLiteral("BitBtn6"), QStringLiteral("&Go Back"), QStringLiteral("Go back one step"));
-    QPushButton* next = button(QStringLiteral("BitBtn8"), QStringLiteral("&Continue"),
-                               QStringLiteral("Continue to next step!"));
-    auto* proceedLine = new QLabel(QStringLiteral("Click on \"Continue\" button to proceed."), page);
-    grey(proceedLine);
-    bottom->addWidget(proceedLine);
-    bottom->addStretch(1);
-    bottom->addWidget(help);
-    bottom->addWidget(back);
-    bottom->addWidget(next);
-    layout->addLayout(bottom);
-    setTabOrder(help, back);
-    setTabOrder(back, next);
-
-    connect(help, &QPushButton::clicked, this, [this] { showHelp(QStringLiteral("STEP3")); });
-    connect(back, &QPushButton::clicked, this, &TFANFORM::GOBACKCLICK);
-    connect(next, &QPushButton::clicked, this, &TFANFORM::CONTINUECLICK);
-    m_continueButtons << next;
-    m_goBackButtons << back;
+    const StepButtons row = stepButtons(page, {}, QStringLiteral("BitBtn7"), QStringLiteral("STEP3"),
+                                        QStringLiteral("BitBtn6"), QStringLiteral("Go back one step"),
+                                        QStringLiteral("BitBtn8"));
+    connect(row.back, &QPushButton::clicked, this, &TFANFORM::GOBACKCLICK);
 }
 
 void TFANFORM::buildReportStep(QWidget* page)

@@ -100,6 +100,14 @@ private:
     void buildReportStep(QWidget* page);
     QWidget* stepPage(const QString& marker, const QString& heading, QVBoxLayout** body);
     QPushButton* button(const QString& name, const QString& caption, const QString& hint);
+    struct StepButtons
+    {
+        QPushButton* back = nullptr;
+        QPushButton* next = nullptr;
+    };
+    StepButtons stepButtons(QWidget* page, const QList<QPushButton*>& leading, const QString& helpName,
+                            const QString& helpTopic, const QString& backName, const QString& backHint,
+                            const QString& nextName);
     QLabel* label(const QString& name, const QString& caption, QWidget* parent = nullptr);
     QLineEdit* entry(const QString& name, int maxLength, const QString& hint);
     const struct ParameterDefinition* slotOf(const QLineEdit* field) const;
