@@ -5,7 +5,7 @@
 #include "GlobalState.h"
 #include "KsvApplication.h"
 #include "TForm1.h"
-#include "TReg.h"
+#include "GuiTestSupport.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -32,8 +32,7 @@ int main(int argc, char** argv)
     KsvApplication app(argc, argv);
     InitGlobalState();
     // The automatic update question of a first start is answered already.
-    TReg(TReg::programKey()).WriteString(QStringLiteral("AutomaticUpdate\\UpdateNotification"),
-                                         QStringLiteral("FirstTimeStartID"), QStringLiteral("PLVSAVE01"));
+    AnswerUpdateQuestion();
     CreateForms();
     TForm1* form = forms().Form1;
     QAction* failing = form->toolsMenu()->addAction(QStringLiteral("Failing command"));

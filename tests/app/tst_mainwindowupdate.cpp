@@ -3,6 +3,7 @@
 #include "GlobalState.h"
 #include "LimitedMemo.h"
 #include "ProjectCommands.h"
+#include "GuiTestSupport.h"
 #include "ScriptedDesktopServices.h"
 #include "TFANFORM.h"
 #include "TForm1.h"
@@ -37,21 +38,6 @@ namespace {
 
 const QString Notification = QStringLiteral("AutomaticUpdate\\UpdateNotification");
 
-// Runs `step` as soon as `window` is the modal window on top, from inside its
-// own event loop.
-void whenModal(QWidget* window, std::function<void()> step)
-{
-    auto* poll = new QTimer(window);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, window, [poll, window, step] {
-        if (!window->isVisible() || QApplication::activeModalWidget() != window)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step();
-    });
-    poll->start();
-}
 
 // Records the windows that are shown, in order; the update dialog with the
 // page it shows.
@@ -101,14 +87,6 @@ void tick(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
-QPushButton* visibleButton(QWidget* form, const QString& text)
-{
-    for (QPushButton* b : form->findChildren<QPushButton*>())
-        if (b->text() == text && b->isVisibleTo(form))
-            return b;
-    qFatal("no visible button %s in %s", qPrintable(text), qPrintable(form->objectName()));
-    return nullptr;
-}
 
 QAction* action(const char* name)
 {

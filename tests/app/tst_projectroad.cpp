@@ -1,6 +1,7 @@
 #include "Forms.h"
 #include "GlobalState.h"
 #include "ParameterTable.h"
+#include "GuiTestSupport.h"
 #include "ScriptedDesktopServices.h"
 #include "TFANFORM.h"
 #include "TForm1.h"
@@ -38,21 +39,6 @@
 
 namespace {
 
-// Runs `step` as soon as `window` is the modal window on top, from inside
-// its own event loop.
-void whenModal(QWidget* window, std::function<void()> step)
-{
-    auto* poll = new QTimer(window);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, window, [poll, window, step] {
-        if (!window->isVisible() || QApplication::activeModalWidget() != window)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step();
-    });
-    poll->start();
-}
 
 template <typename T> T* child(QWidget* parent, const QString& name)
 {
@@ -228,8 +214,8 @@ class TestProjectRoad : public QObject
     void laterStart(bool welcome = false)
     {
         QFile::remove(TReg::storageFile(TReg::programKey()));
+        AnswerUpdateQuestion();
         TReg reg(TReg::programKey());
-        reg.WriteString("AutomaticUpdate\\UpdateNotification", "FirstTimeStartID", "PLVSAVE01");
         reg.WriteBool("PRG", "PLVSAVE01", false);
         reg.WriteBool("PROGRAM", "L6", welcome);
     }

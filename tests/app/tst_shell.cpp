@@ -5,6 +5,7 @@
 #include "ProgramStart.h"
 #include "QtDesktopServices.h"
 #include "ScaleForm.h"
+#include "GuiTestSupport.h"
 #include "ScriptedDesktopServices.h"
 #include "TAboutBox.h"
 #include "TForm1.h"
@@ -34,29 +35,7 @@
 #include <functional>
 
 namespace {
-// Runs `step` as soon as `window` is the modal window on top, from inside
-// its own event loop.
-void whenModal(QWidget* window, std::function<void()> step)
-{
-    auto* poll = new QTimer(window);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, window, [poll, window, step] {
-        if (!window->isVisible() || QApplication::activeModalWidget() != window)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step();
-    });
-    poll->start();
-}
 
-QPushButton* visibleButton(QWidget* form, const QString& text)
-{
-    for (QPushButton* b : form->findChildren<QPushButton*>())
-        if (b->text() == text && b->isVisibleTo(form))
-            return b;
-    return nullptr;
-}
 
 QAction* menuEntry(QMenu* menu, const QString& text)
 {
@@ -98,8 +77,7 @@ class TestShell : public QObject
     void freshSettings()
     {
         QFile::remove(TReg::storageFile(TReg::programKey()));
-        TReg(TReg::programKey())
-            .WriteString("AutomaticUpdate\\UpdateNotification", "FirstTimeStartID", "PLVSAVE01");
+        AnswerUpdateQuestion();
     }
 
     // What the program does at start, up to the main window on screen.

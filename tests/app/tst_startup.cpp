@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "TReg.h"
 
 #include <QProcess>
@@ -60,7 +61,7 @@ private Q_SLOTS:
         env.insert("KSV_QUIT_WHEN_SHOWN", "1");
         // The automatic update question of the first start is answered.
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        TReg(TReg::programKey()).WriteString("AutomaticUpdate\\UpdateNotification", "FirstTimeStartID", "PLVSAVE01");
+        AnswerUpdateQuestion();
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(program(), {});
