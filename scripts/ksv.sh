@@ -12,12 +12,14 @@ build="${KSV_BUILD_DIR:-$here/build}"
 mode="${1:-run}"
 [ $# -gt 0 ] && shift
 
-# What the program needs to build and run.
+# What the program needs to build and run (openssl brings the TLS library
+# that Qt loads for the update server's https address).
 program_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-qpa-plugins libgl-dev
     qt6-image-formats-plugins libgif-dev libxlsxwriter-dev libsodium-dev
     fonts-liberation2 xdg-utils
+    openssl ca-certificates
 )
 # What the tests need besides.
 test_packages=(
