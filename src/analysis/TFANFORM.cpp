@@ -337,11 +337,11 @@ void TFANFORM::buildCustomerStep(QWidget* page)
                                        QStringLiteral("View/Edit Report layout"));
     QPushButton* reset = button(QStringLiteral("ResetButton2"), QStringLiteral("&Reset"),
                                 QStringLiteral("Clear customer information"));
-    setTabOrder(previous, reportLayout);
-    setTabOrder(reportLayout, reset);
     const StepButtons row = stepButtons(page, {reportLayout, reset}, QStringLiteral("HelpButton"),
                                         QStringLiteral("STEP1"), QStringLiteral("GoBackButton"),
                                         QStringLiteral("GO back to the main menu"), QStringLiteral("ContinueButton"));
+    setTabOrder(previous, reportLayout);
+    setTabOrder(reportLayout, reset);
     connect(reportLayout, &QPushButton::clicked, this, &TFANFORM::ReportLayoutClick);
     connect(reset, &QPushButton::clicked, this, &TFANFORM::ResetButton2Click);
     connect(row.back, &QPushButton::clicked, this, &TFANFORM::GoBackButtonClick);
@@ -470,10 +470,10 @@ void TFANFORM::buildSystemStep(QWidget* page)
         m_entryFields << edit;
     }
 
-    setTabOrder(previous, reset);
     const StepButtons row = stepButtons(page, {reset}, QStringLiteral("Help"), QStringLiteral("STEP2"),
                                         QStringLiteral("BitBtn1"), QStringLiteral("Go back one step"),
                                         QStringLiteral("BitBtn2"));
+    setTabOrder(previous, reset);
     connect(reset, &QPushButton::clicked, this, &TFANFORM::ResetbuttonClick);
     connect(row.back, &QPushButton::clicked, this, &TFANFORM::GOBACKCLICK);
 }
