@@ -33,10 +33,11 @@ public:
 
 QStringList sampleCustomer()
 {
-    return {QStringLiteral("Dana Miller"), QStringLiteral("Site Manager"), QStringLiteral("Bright Wave Car Wash"),
-            QStringLiteral("1200 Harbor Road"), QStringLiteral("Springfield, IL 62701"), QStringLiteral("USA"),
-            QStringLiteral("(217) 555-0142"), QStringLiteral("(217) 555-0143"), QStringLiteral("dana@example.com"),
-            QStringLiteral("Harbor Road Tunnel")};
+    return {QStringLiteral("Dana Miller"),           QStringLiteral("Site Manager"),
+            QStringLiteral("Bright Wave Car Wash"),  QStringLiteral("1200 Harbor Road"),
+            QStringLiteral("Springfield, IL 62701"), QStringLiteral("USA"),
+            QStringLiteral("(217) 555-0142"),        QStringLiteral("(217) 555-0143"),
+            QStringLiteral("dana@example.com"),      QStringLiteral("Harbor Road Tunnel")};
 }
 
 } // namespace

@@ -30,9 +30,9 @@ const QStringList& ResultLabelNames()
 const QStringList& CustomerFieldNames()
 {
     static const QStringList names = {
-        QStringLiteral("PREPFOR"),   QStringLiteral("Titlefor"), QStringLiteral("Companyfor"),
-        QStringLiteral("AddressFor"), QStringLiteral("ZipFor"),  QStringLiteral("CountryFor"),
-        QStringLiteral("Telfor"),    QStringLiteral("Faxfor"),   QStringLiteral("EmailFor"),
+        QStringLiteral("PREPFOR"),     QStringLiteral("Titlefor"), QStringLiteral("Companyfor"),
+        QStringLiteral("AddressFor"),  QStringLiteral("ZipFor"),   QStringLiteral("CountryFor"),
+        QStringLiteral("Telfor"),      QStringLiteral("Faxfor"),   QStringLiteral("EmailFor"),
         QStringLiteral("PROJECTNAME"),
     };
     return names;

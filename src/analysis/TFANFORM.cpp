@@ -337,9 +337,10 @@ void TFANFORM::buildCustomerStep(QWidget* page)
                                        QStringLiteral("View/Edit Report layout"));
     QPushButton* reset = button(QStringLiteral("ResetButton2"), QStringLiteral("&Reset"),
                                 QStringLiteral("Clear customer information"));
-    const StepButtons row = stepButtons(page, {reportLayout, reset}, QStringLiteral("HelpButton"),
-                                        QStringLiteral("STEP1"), QStringLiteral("GoBackButton"),
-                                        QStringLiteral("GO back to the main menu"), QStringLiteral("ContinueButton"));
+    const StepButtons row =
+        stepButtons(page, {reportLayout, reset}, QStringLiteral("HelpButton"), QStringLiteral("STEP1"),
+                    QStringLiteral("GoBackButton"), QStringLiteral("GO back to the main menu"),
+                    QStringLiteral("ContinueButton"));
     setTabOrder(previous, reportLayout);
     setTabOrder(reportLayout, reset);
     connect(reportLayout, &QPushButton::clicked, this, &TFANFORM::ReportLayoutClick);
@@ -470,9 +471,9 @@ void TFANFORM::buildSystemStep(QWidget* page)
         m_entryFields << edit;
     }
 
-    const StepButtons row = stepButtons(page, {reset}, QStringLiteral("Help"), QStringLiteral("STEP2"),
-                                        QStringLiteral("BitBtn1"), QStringLiteral("Go back one step"),
-                                        QStringLiteral("BitBtn2"));
+    const StepButtons row =
+        stepButtons(page, {reset}, QStringLiteral("Help"), QStringLiteral("STEP2"), QStringLiteral("BitBtn1"),
+                    QStringLiteral("Go back one step"), QStringLiteral("BitBtn2"));
     setTabOrder(previous, reset);
     connect(reset, &QPushButton::clicked, this, &TFANFORM::ResetbuttonClick);
     connect(row.back, &QPushButton::clicked, this, &TFANFORM::GOBACKCLICK);
@@ -607,9 +608,9 @@ void TFANFORM::buildResultStep(QWidget* page)
     columns->addStretch(1);
     layout->addLayout(columns, 1);
 
-    const StepButtons row = stepButtons(page, {}, QStringLiteral("BitBtn7"), QStringLiteral("STEP3"),
-                                        QStringLiteral("BitBtn6"), QStringLiteral("Go back one step"),
-                                        QStringLiteral("BitBtn8"));
+    const StepButtons row =
+        stepButtons(page, {}, QStringLiteral("BitBtn7"), QStringLiteral("STEP3"), QStringLiteral("BitBtn6"),
+                    QStringLiteral("Go back one step"), QStringLiteral("BitBtn8"));
     connect(row.back, &QPushButton::clicked, this, &TFANFORM::GOBACKCLICK);
 }
 

@@ -14,20 +14,19 @@
 
 namespace {
 
-const char* const Usage =
-    "Usage: ksvsave [PROJECT-FILE]\n"
-    "       ksvsave --calc FILE\n"
-    "       ksvsave --help | --version\n"
-    "\n"
-    "Without options the program starts its window and opens PROJECT-FILE, if given.\n"
-    "\n"
-    "  --calc FILE   read the project file FILE, calculate the estimation and print\n"
-    "                every result, one line each: the label name, a tab, the text\n"
-    "                (L001-L009, P001-P011, K001-K004, M001-M005). Messages go to\n"
-    "                standard error. Exit status 0 on success, 1 when the file was\n"
-    "                not read, 2 on a usage error.\n"
-    "  --help        show this text\n"
-    "  --version     show the program version\n";
+const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
+                          "       ksvsave --calc FILE\n"
+                          "       ksvsave --help | --version\n"
+                          "\n"
+                          "Without options the program starts its window and opens PROJECT-FILE, if given.\n"
+                          "\n"
+                          "  --calc FILE   read the project file FILE, calculate the estimation and print\n"
+                          "                every result, one line each: the label name, a tab, the text\n"
+                          "                (L001-L009, P001-P011, K001-K004, M001-M005). Messages go to\n"
+                          "                standard error. Exit status 0 on success, 1 when the file was\n"
+                          "                not read, 2 on a usage error.\n"
+                          "  --help        show this text\n"
+                          "  --version     show the program version\n";
 
 int usageError(const char* problem)
 {

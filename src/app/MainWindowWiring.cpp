@@ -161,10 +161,13 @@ void WireMainWindow(Forms& f)
 
     // "Check for update..." and the update indicator open the update dialog.
     TUpdateAvailableDialog* update = f.UpdateAvailableDialog;
-    QAction* checkForUpdate = newAction(main, QStringLiteral("CheckForUpdate"), QStringLiteral("Check for update..."));
+    QAction* checkForUpdate =
+        newAction(main, QStringLiteral("CheckForUpdate"), QStringLiteral("Check for update..."));
     main->insertUpdateAction(checkForUpdate);
-    QObject::connect(checkForUpdate, &QAction::triggered, main, [update] { update->ShowUpdateDialog(QString()); });
-    QObject::connect(main, &TForm1::updateIndicatorClicked, main, [update] { update->ShowUpdateDialog(QString()); });
+    QObject::connect(checkForUpdate, &QAction::triggered, main,
+                     [update] { update->ShowUpdateDialog(QString()); });
+    QObject::connect(main, &TForm1::updateIndicatorClicked, main,
+                     [update] { update->ShowUpdateDialog(QString()); });
     QObject::connect(update, &TUpdateAvailableDialog::updateAvailableChanged, main->updateIndicator(),
                      &QWidget::setVisible);
 
@@ -182,7 +185,8 @@ void WireMainWindow(Forms& f)
     c.LoadProperties = [&f] { f.MULTIP->Load_OPT(); };
     c.InitAutoUpdate = [update] {
         update->InitAutoUpdate(TReg::programKey(), UpdateSetup::Title, UpdateSetup::UserName,
-                               UpdateSetup::Password, UpdateSetup::DescriptionURL(), UpdateSetup::FirstStartId);
+                               UpdateSetup::Password, UpdateSetup::DescriptionURL(),
+                               UpdateSetup::FirstStartId);
     };
     c.CheckForUpdateAuto = [update] { return update->CheckForUpdateAuto(); };
     c.RebuildRecentEntries = [projects] { projects->RefreshRecentMenu(); };

@@ -213,17 +213,19 @@ ProjectCommands::SaveOutcome ProjectCommands::saveAs()
     FileDialogRequest request;
     request.title = QStringLiteral("Save Kestrova Energy Saving Estimator File");
     request.filter = QStringLiteral("Kestrova Energy Saving Estimator Files (*.KSVProj)|*.KSVProj|)");
-    request.directory = g.ProjectFileName.isEmpty() ? QStringLiteral("KV_Project.KSVProj") : g.ProjectFileName;
+    request.directory =
+        g.ProjectFileName.isEmpty() ? QStringLiteral("KV_Project.KSVProj") : g.ProjectFileName;
     const QString chosen = services().saveFileName(request);
     SaveOutcome outcome = SaveOutcome::Cancelled;
     if (!chosen.isEmpty()) {
         const QString extension = extensionOf(chosen);
         if (!extension.isEmpty() && extension.toUpper() != (QLatin1Char('.') + Extension).toUpper())
-            services().message(MessageKind::Warning,
-                               QStringLiteral("The Extension specified does not match the program's file "
-                                              "extension, the program will automatically update the specified "
-                                              "extension to the correct extension."),
-                               MessageButton::Ok);
+            services().message(
+                MessageKind::Warning,
+                QStringLiteral("The Extension specified does not match the program's file "
+                               "extension, the program will automatically update the specified "
+                               "extension to the correct extension."),
+                MessageButton::Ok);
         const QString name = chosen.left(chosen.size() - extension.size()) + QLatin1Char('.') + Extension;
         bool replace = true;
         if (QFileInfo::exists(name))

@@ -25,7 +25,8 @@ MessageButton ConsoleDesktopServices::message(MessageKind, const QString& text, 
 
 void ConsoleDesktopServices::showHelp(const QString& topic)
 {
-    std::fprintf(m_stream, "Help topic %s is shown in the program's window.\n", topic.toLocal8Bit().constData());
+    std::fprintf(m_stream, "Help topic %s is shown in the program's window.\n",
+                 topic.toLocal8Bit().constData());
 }
 
 void ConsoleDesktopServices::terminate(int status)

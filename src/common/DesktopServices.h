@@ -12,7 +12,7 @@
 
 enum class MessageKind
 {
-    Plain,        // no icon
+    Plain, // no icon
     Error,
     Warning,
     Information,
@@ -33,7 +33,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(MessageButtons)
 struct FileDialogRequest
 {
     QString title;
-    QString directory;   // start folder or suggested file
+    QString directory; // start folder or suggested file
     // Pairs of description and pattern, each followed by "|", as in
     // "Energy Files (*.KSVProj)|*.KSVProj|"; an unpaired rest is ignored.
     QString filter;

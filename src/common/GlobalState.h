@@ -64,14 +64,14 @@ struct GlobalState
 {
     QString ProgramPath;
     QString TempPath;
-    QString FileHeader;    // at most 37 characters
+    QString FileHeader; // at most 37 characters
     QString PrintTitle;
     QString FanPrintTitle;
 
     QString ProjectFileName;
     bool ProjectActive = false;
     bool ProjectModified = false;
-    std::int32_t AnalysisKind = 0;          // 1 fan, 2 vacuum
+    std::int32_t AnalysisKind = 0; // 1 fan, 2 vacuum
     QString ApplicationName = QStringLiteral("FAN");
     std::int32_t LoadedApplicationKind = 0; // 1 fan, 2 vacuum, 3 cooling tower
     std::int16_t LanguageIndex = 0;

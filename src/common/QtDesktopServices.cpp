@@ -32,8 +32,9 @@ QString qtFilter(const QString& filter)
         const QString pattern = parts.at(i + 1).trimmed();
         if (description.isEmpty() || pattern.isEmpty())
             continue;
-        filters << (description.contains(pattern) ? description
-                                                  : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+        filters << (description.contains(pattern)
+                        ? description
+                        : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
     return filters.join(QStringLiteral(";;"));
 }
@@ -95,7 +96,8 @@ QString QtDesktopServices::openFileName(const FileDialogRequest& request)
 
 QString QtDesktopServices::saveFileName(const FileDialogRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory, qtFilter(request.filter));
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory,
+                       qtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultSuffix);

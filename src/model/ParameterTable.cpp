@@ -75,26 +75,26 @@ void BuildParameterTable()
     };
     // Default, Min, Max, RangeStep of A1-01 .. A1-20.
     static const Row rows[20] = {
-        {11, 1, 24, 1},          // A1-01 hours per day of operation
-        {260, 1, 365, 1},        // A1-02 days per year of operation
-        {350, 1, 9999, 1},       // A1-03 average cars per day
-        {0.08f, 0, 10, 100},     // A1-04 cost per kWh
-        {120, 0.2f, 5000, 10},   // A1-05 total motor power
-        {95, 50, 100, 10},       // A1-06 motor efficiency
-        {97, 50, 100, 10},       // A1-07 drive efficiency (hidden)
-        {0, 0, 100, 10},         // A1-08 rebate
-        {4000, 0, 1000000, 1},   // A1-09 equipment cost of the Kestrova system
-        {4, 1, 24, 1},           // A1-10 peak demand hours per day
-        {60, 0, 1000, 1},        // A1-11 average cars per peak demand hour
-        {30, 0, 1000, 1},        // A1-12 job spacing
-        {20, 0, 1000, 1},        // A1-13 programmed look back distance
-        {120, 0, 1000, 1},       // A1-14 chain speed
-        {70, 0, 100, 1},         // A1-15 reduced speed runtime handicap
-        {13, 0, 100, 1},         // A1-16 (hidden)
-        {11, 0, 100, 1},         // A1-17 (hidden)
-        {6, 0, 100, 1},          // A1-18 (hidden)
-        {0, 0, 100, 1},          // A1-19 (hidden)
-        {10000, 0, 1000000, 1},  // A1-20 other dryer equipment
+        {11, 1, 24, 1},         // A1-01 hours per day of operation
+        {260, 1, 365, 1},       // A1-02 days per year of operation
+        {350, 1, 9999, 1},      // A1-03 average cars per day
+        {0.08f, 0, 10, 100},    // A1-04 cost per kWh
+        {120, 0.2f, 5000, 10},  // A1-05 total motor power
+        {95, 50, 100, 10},      // A1-06 motor efficiency
+        {97, 50, 100, 10},      // A1-07 drive efficiency (hidden)
+        {0, 0, 100, 10},        // A1-08 rebate
+        {4000, 0, 1000000, 1},  // A1-09 equipment cost of the Kestrova system
+        {4, 1, 24, 1},          // A1-10 peak demand hours per day
+        {60, 0, 1000, 1},       // A1-11 average cars per peak demand hour
+        {30, 0, 1000, 1},       // A1-12 job spacing
+        {20, 0, 1000, 1},       // A1-13 programmed look back distance
+        {120, 0, 1000, 1},      // A1-14 chain speed
+        {70, 0, 100, 1},        // A1-15 reduced speed runtime handicap
+        {13, 0, 100, 1},        // A1-16 (hidden)
+        {11, 0, 100, 1},        // A1-17 (hidden)
+        {6, 0, 100, 1},         // A1-18 (hidden)
+        {0, 0, 100, 1},         // A1-19 (hidden)
+        {10000, 0, 1000000, 1}, // A1-20 other dryer equipment
     };
     for (std::uint16_t i = 1; i <= 20; ++i) {
         const Row& r = rows[i - 1];

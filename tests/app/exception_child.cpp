@@ -3,9 +3,9 @@
 // text to standard error and ends the process with the status it is given.
 #include "Forms.h"
 #include "GlobalState.h"
+#include "GuiTestSupport.h"
 #include "KsvApplication.h"
 #include "TForm1.h"
-#include "GuiTestSupport.h"
 
 #include <QMenu>
 #include <QMouseEvent>

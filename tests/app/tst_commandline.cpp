@@ -60,13 +60,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("point and comma") << "C.UTF-8"
-                                         << "L001\t420\nL002\t110\nL003\t240\nL004\t240\nL005\t30\nL006\t120\n"
-                                            "L007\t3,600\nL008\t1.00\nL009\t30.00\nP001\t20.00\nP002\t20.00\n"
-                                            "P003\t1.33\nP004\t20.00\nP005\t0.61\nP006\t10.00\nP007\t353.89\n"
-                                            "P008\t120.00\nP009\t89.52\nP010\t0.09\nP011\t89.43\nK001\t229.09\n"
-                                            "K002\t199.09\nK003\t60.00\nK004\t30.00\nM001\t2,534\nM002\t3\n"
-                                            "M003\t2,531.88\nM004\t1.580 Years\nM005\t5.529 Years\n";
+        QTest::newRow("point and comma")
+            << "C.UTF-8"
+            << "L001\t420\nL002\t110\nL003\t240\nL004\t240\nL005\t30\nL006\t120\n"
+               "L007\t3,600\nL008\t1.00\nL009\t30.00\nP001\t20.00\nP002\t20.00\n"
+               "P003\t1.33\nP004\t20.00\nP005\t0.61\nP006\t10.00\nP007\t353.89\n"
+               "P008\t120.00\nP009\t89.52\nP010\t0.09\nP011\t89.43\nK001\t229.09\n"
+               "K002\t199.09\nK003\t60.00\nK004\t30.00\nM001\t2,534\nM002\t3\n"
+               "M003\t2,531.88\nM004\t1.580 Years\nM005\t5.529 Years\n";
         QTest::newRow("german") << "de_DE.UTF-8"
                                 << "L001\t420\nL002\t110\nL003\t240\nL004\t240\nL005\t30\nL006\t120\n"
                                    "L007\t3.600\nL008\t1,00\nL009\t30,00\nP001\t20,00\nP002\t20,00\n"
@@ -162,7 +163,8 @@ private Q_SLOTS:
         QCOMPARE(r.status, 0);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("[PROGRAM]\nCS=7\nPS=1\n"));
-        QCOMPARE(QDir(m_dir.filePath("config/NORVANE/KESTROVA")).entryList(QDir::Files), QStringList{"SETUP.ini"});
+        QCOMPARE(QDir(m_dir.filePath("config/NORVANE/KESTROVA")).entryList(QDir::Files),
+                 QStringList{"SETUP.ini"});
     }
 };
 

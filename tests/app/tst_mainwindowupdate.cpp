@@ -1,9 +1,9 @@
 #include "AnalysisTexts.h"
 #include "Forms.h"
 #include "GlobalState.h"
+#include "GuiTestSupport.h"
 #include "LimitedMemo.h"
 #include "ProjectCommands.h"
-#include "GuiTestSupport.h"
 #include "ScriptedDesktopServices.h"
 #include "TFANFORM.h"
 #include "TForm1.h"
@@ -37,7 +37,6 @@
 namespace {
 
 const QString Notification = QStringLiteral("AutomaticUpdate\\UpdateNotification");
-
 
 // Records the windows that are shown, in order; the update dialog with the
 // page it shows.
@@ -86,7 +85,6 @@ void tick(QCheckBox* box)
 {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
-
 
 QAction* action(const char* name)
 {

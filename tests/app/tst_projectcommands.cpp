@@ -94,10 +94,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("txt") << "site.txt" << "site.KSVProj" << true;
-        QTest::newRow("lower case") << "site2.ksvproj" << "site2.KSVProj" << false;
-        QTest::newRow("none") << "site3" << "site3.KSVProj" << false;
-        QTest::newRow("two points") << "my.site.bak" << "my.site.KSVProj" << true;
+        QTest::newRow("txt") << "site.txt"
+                             << "site.KSVProj" << true;
+        QTest::newRow("lower case") << "site2.ksvproj"
+                                    << "site2.KSVProj" << false;
+        QTest::newRow("none") << "site3"
+                              << "site3.KSVProj" << false;
+        QTest::newRow("two points") << "my.site.bak"
+                                    << "my.site.KSVProj" << true;
     }
     void saveAsFixesTheExtension()
     {
@@ -116,7 +120,8 @@ private Q_SLOTS:
         desktop.answer(MessageButton::Ok, "Estimation Saved!");
         QVERIFY(commands.SaveAsLargeButton1Click());
         QCOMPARE(desktop.pendingAnswers(), 0);
-        QCOMPARE(desktop.fileDialogs().front().title, QStringLiteral("Save Kestrova Energy Saving Estimator File"));
+        QCOMPARE(desktop.fileDialogs().front().title,
+                 QStringLiteral("Save Kestrova Energy Saving Estimator File"));
         QCOMPARE(desktop.fileDialogs().front().filter,
                  QStringLiteral("Kestrova Energy Saving Estimator Files (*.KSVProj)|*.KSVProj|)"));
         QCOMPARE(desktop.fileDialogs().front().directory, QStringLiteral("KV_Project.KSVProj"));
@@ -137,7 +142,8 @@ private Q_SLOTS:
         globalState().ProjectFileName = path("current.KSVProj");
         globalState().RecentFiles[0] = path("current.KSVProj");
         desktop.queueSaveFileName(path("old.KSVProj"));
-        desktop.answer(MessageButton::No, path("old.KSVProj") + " already exists!\rDo you want to replace it");
+        desktop.answer(MessageButton::No,
+                       path("old.KSVProj") + " already exists!\rDo you want to replace it");
         QVERIFY(!commands.SaveAsLargeButton1Click());
         QCOMPARE(desktop.messages().front().kind, MessageKind::Warning);
         QCOMPARE(readAll(path("old.KSVProj")), QByteArray("precious"));
@@ -170,7 +176,8 @@ private Q_SLOTS:
         QVERIFY(!commands.FormCloseQuery());
         QVERIFY(globalState().ProjectActive);
         QCOMPARE(desktop.messages().front().kind, MessageKind::Information);
-        QCOMPARE(desktop.messages().front().buttons, MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
+        QCOMPARE(desktop.messages().front().buttons,
+                 MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
 
         // Yes saves through Save As; afterwards closing asks nothing.
         desktop.answer(MessageButton::Yes, "Save active project?");
@@ -250,7 +257,8 @@ private Q_SLOTS:
         desktop.answer(MessageButton::Ok, "Parameter A1-05 does not match !");
         commands.OpenfilebuttonClick();
         QCOMPARE(desktop.pendingAnswers(), 0);
-        QCOMPARE(desktop.fileDialogs().front().title, QStringLiteral("Open Kestrova Energy Saving Estimator File"));
+        QCOMPARE(desktop.fileDialogs().front().title,
+                 QStringLiteral("Open Kestrova Energy Saving Estimator File"));
         QCOMPARE(desktop.fileDialogs().front().filter, QStringLiteral("Energy Files (*.KSVProj)|*.KSVProj|"));
         QCOMPARE(parameterTable().Current[5].Value, 120.0f);
         QVERIFY(globalState().ProjectActive);
@@ -271,7 +279,8 @@ private Q_SLOTS:
     {
         ScriptedDesktopServices desktop;
         ProjectCommands commands(m_host, m_texts);
-        writeText("tower.KSVProj", "[APPLICATION]\r\nCOOLING TOWER\r\n[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n1\r\n");
+        writeText("tower.KSVProj",
+                  "[APPLICATION]\r\nCOOLING TOWER\r\n[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n1\r\n");
         desktop.queueOpenFileName(path("tower.KSVProj"));
         commands.OpenfilebuttonClick();
         QVERIFY(globalState().ProjectActive);
@@ -313,7 +322,8 @@ private Q_SLOTS:
         QCOMPARE(reg.ReadString("FHIS", "H2"), path("a.KSVProj"));
         QCOMPARE(reg.ReadString("FHIS", "H3"), path("gone.KSVProj"));
 
-        globalState().RecentFiles = {QStringLiteral("*") + path("a.KSVProj"), path("a.KSVProj"), QString(), QString()};
+        globalState().RecentFiles = {QStringLiteral("*") + path("a.KSVProj"), path("a.KSVProj"), QString(),
+                                     QString()};
         commands.RefreshRecentMenu();
         QCOMPARE(m_host.recentCaptions, (QStringList{QString(), path("a.KSVProj"), QString(), QString()}));
 

@@ -1,7 +1,7 @@
 #include "Forms.h"
 #include "GlobalState.h"
-#include "ParameterTable.h"
 #include "GuiTestSupport.h"
+#include "ParameterTable.h"
 #include "ScriptedDesktopServices.h"
 #include "TFANFORM.h"
 #include "TForm1.h"
@@ -38,7 +38,6 @@
 // of the fields follow focus and window activation.
 
 namespace {
-
 
 template <typename T> T* child(QWidget* parent, const QString& name)
 {

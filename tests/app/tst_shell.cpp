@@ -1,11 +1,11 @@
 #include "AnalysisTexts.h"
 #include "Forms.h"
 #include "GlobalState.h"
+#include "GuiTestSupport.h"
 #include "HelpViewer.h"
 #include "ProgramStart.h"
 #include "QtDesktopServices.h"
 #include "ScaleForm.h"
-#include "GuiTestSupport.h"
 #include "ScriptedDesktopServices.h"
 #include "TAboutBox.h"
 #include "TForm1.h"
@@ -35,7 +35,6 @@
 #include <functional>
 
 namespace {
-
 
 QAction* menuEntry(QMenu* menu, const QString& text)
 {
@@ -373,9 +372,9 @@ private Q_SLOTS:
         for (QAction* a : form->menuBar()->actions())
             titles << a->text();
         QCOMPARE(titles, (QStringList{"&File", "&Tools", "&Literature", "&Help"}));
-        QCOMPARE(entries(form->fileMenu()),
-                 (QStringList{"&New Project", "-", "Open Project", "Save &As...", "Save Project", "-", "Properties",
-                              "-", "Report 1", "Report 2", "Report 3", "Report 4", "-", "E&xit"}));
+        QCOMPARE(entries(form->fileMenu()), (QStringList{"&New Project", "-", "Open Project", "Save &As...",
+                                                         "Save Project", "-", "Properties", "-", "Report 1",
+                                                         "Report 2", "Report 3", "Report 4", "-", "E&xit"}));
         QCOMPARE(menuEntry(form->fileMenu(), "Open Project")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
         QCOMPARE(menuEntry(form->fileMenu(), "Save Project")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         for (const char* report : {"Report 1", "Report 4"}) {
@@ -388,8 +387,8 @@ private Q_SLOTS:
                                     "Quillon Brochure"};
         QCOMPARE(entries(form->literatureMenu()), brochures);
         QCOMPARE(entries(form->literaturePopup()), brochures);
-        QCOMPARE(entries(form->helpMenu()),
-                 (QStringList{"Help Contents", "-", "Visit us on the web", "Check for update...", "-", "About"}));
+        QCOMPARE(entries(form->helpMenu()), (QStringList{"Help Contents", "-", "Visit us on the web",
+                                                         "Check for update...", "-", "About"}));
         QCOMPARE(menuEntry(form->helpMenu(), "Help Contents")->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(form->energyEstimatorToolbar()->windowTitle(), "Energy Estimator");
         QVERIFY(!form->energyEstimatorToolbar()->isMovable());

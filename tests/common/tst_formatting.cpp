@@ -18,18 +18,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("decimals");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("millions with decimals") << "." << "," << 2 << 1234567.891 << "1,234,567.89";
-        QTest::newRow("millions whole") << "." << "," << 0 << 1234567.0 << "1,234,567";
-        QTest::newRow("negative") << "." << "," << 2 << -1234.5 << "-1,234.50";
-        QTest::newRow("rounds up past 1000, no separator") << "." << "," << 0 << 999.6 << "1000";
-        QTest::newRow("at most three separators") << "." << "," << 0 << 1234567890123.0 << "1234,567,890,123";
-        QTest::newRow("billions with decimals") << "." << "," << 2 << 1234567890.5 << "1,234,567,890.50";
-        QTest::newRow("small") << "." << "," << 2 << 0.08 << "0.08";
-        QTest::newRow("zero") << "." << "," << 0 << 0.0 << "0";
-        QTest::newRow("negative zero has no sign") << "." << "," << 2 << -0.0 << "0.00";
-        QTest::newRow("exactly 1000") << "." << "," << 0 << 1000.0 << "1,000";
-        QTest::newRow("german") << "," << "." << 2 << 1234.5 << "1.234,50";
-        QTest::newRow("one decimal") << "." << "," << 1 << 120.0 << "120.0";
+        QTest::newRow("millions with decimals") << "."
+                                                << "," << 2 << 1234567.891 << "1,234,567.89";
+        QTest::newRow("millions whole") << "."
+                                        << "," << 0 << 1234567.0 << "1,234,567";
+        QTest::newRow("negative") << "."
+                                  << "," << 2 << -1234.5 << "-1,234.50";
+        QTest::newRow("rounds up past 1000, no separator") << "."
+                                                           << "," << 0 << 999.6 << "1000";
+        QTest::newRow("at most three separators") << "."
+                                                  << "," << 0 << 1234567890123.0 << "1234,567,890,123";
+        QTest::newRow("billions with decimals") << "."
+                                                << "," << 2 << 1234567890.5 << "1,234,567,890.50";
+        QTest::newRow("small") << "."
+                               << "," << 2 << 0.08 << "0.08";
+        QTest::newRow("zero") << "."
+                              << "," << 0 << 0.0 << "0";
+        QTest::newRow("negative zero has no sign") << "."
+                                                   << "," << 2 << -0.0 << "0.00";
+        QTest::newRow("exactly 1000") << "."
+                                      << "," << 0 << 1000.0 << "1,000";
+        QTest::newRow("german") << ","
+                                << "." << 2 << 1234.5 << "1.234,50";
+        QTest::newRow("one decimal") << "."
+                                     << "," << 1 << 120.0 << "120.0";
     }
     void formatNumber()
     {
@@ -82,18 +94,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("thousand");
         QTest::addColumn<QString>("text");
         QTest::addColumn<float>("expected");
-        QTest::newRow("german thousands") << "," << "." << "1.234,5" << 1234.5f;
-        QTest::newRow("german decimals") << "," << "." << "0,08" << 0.08f;
-        QTest::newRow("empty") << "." << "," << "" << 0.0f;
-        QTest::newRow("thousands") << "." << "," << "1,000,000" << 1000000.0f;
-        QTest::newRow("negative") << "." << "," << "-5" << -5.0f;
-        QTest::newRow("two points: leading number") << "." << "," << "1.2.3" << 1.2f;
-        QTest::newRow("minus after digits") << "." << "," << "5-" << 5.0f;
-        QTest::newRow("lone separator") << "." << "," << "." << 0.0f;
-        QTest::newRow("lone minus") << "." << "," << "-" << 0.0f;
-        QTest::newRow("minus in the middle") << "." << "," << "1-2" << 1.0f;
-        QTest::newRow("leading point") << "." << "," << ".5" << 0.5f;
-        QTest::newRow("too large for a float") << "." << "," << QString(60, QLatin1Char('9')) << 0.0f;
+        QTest::newRow("german thousands") << ","
+                                          << "."
+                                          << "1.234,5" << 1234.5f;
+        QTest::newRow("german decimals") << ","
+                                         << "."
+                                         << "0,08" << 0.08f;
+        QTest::newRow("empty") << "."
+                               << ","
+                               << "" << 0.0f;
+        QTest::newRow("thousands") << "."
+                                   << ","
+                                   << "1,000,000" << 1000000.0f;
+        QTest::newRow("negative") << "."
+                                  << ","
+                                  << "-5" << -5.0f;
+        QTest::newRow("two points: leading number") << "."
+                                                    << ","
+                                                    << "1.2.3" << 1.2f;
+        QTest::newRow("minus after digits") << "."
+                                            << ","
+                                            << "5-" << 5.0f;
+        QTest::newRow("lone separator") << "."
+                                        << ","
+                                        << "." << 0.0f;
+        QTest::newRow("lone minus") << "."
+                                    << ","
+                                    << "-" << 0.0f;
+        QTest::newRow("minus in the middle") << "."
+                                             << ","
+                                             << "1-2" << 1.0f;
+        QTest::newRow("leading point") << "."
+                                       << ","
+                                       << ".5" << 0.5f;
+        QTest::newRow("too large for a float") << "."
+                                               << "," << QString(60, QLatin1Char('9')) << 0.0f;
     }
     void readNumber()
     {

@@ -101,14 +101,21 @@ private Q_SLOTS:
         QTest::addColumn<float>("step");
         QTest::addColumn<int>("editType");
         QTest::addColumn<QString>("message");
-        QTest::newRow("min equals max") << 1.0f << 1.0f << 1.0f << 1.0f << 0 << "PARAMETER LIST ERROR MIN>=MAX LIST NO. :7";
-        QTest::newRow("min above max") << 1.0f << 5.0f << 1.0f << 1.0f << 0 << "PARAMETER LIST ERROR MIN>=MAX LIST NO. :7";
+        QTest::newRow("min equals max")
+            << 1.0f << 1.0f << 1.0f << 1.0f << 0 << "PARAMETER LIST ERROR MIN>=MAX LIST NO. :7";
+        QTest::newRow("min above max")
+            << 1.0f << 5.0f << 1.0f << 1.0f << 0 << "PARAMETER LIST ERROR MIN>=MAX LIST NO. :7";
         QTest::newRow("step 0") << 1.0f << 0.0f << 2.0f << 0.0f << 0 << "RANGE STEP LIST ERROR LIST NO. :7";
-        QTest::newRow("step below 1") << 1.0f << 0.0f << 2.0f << 0.5f << 0 << "RANGE STEP LIST ERROR LIST < 1 NO. :7";
-        QTest::newRow("default below min") << -1.0f << 0.0f << 2.0f << 1.0f << 0 << "DEFAULT VALUE VF not in Range LIST NO :7";
-        QTest::newRow("default above max") << 3.0f << 0.0f << 2.0f << 1.0f << 0 << "DEFAULT VALUE VF not in Range LIST NO :7";
-        QTest::newRow("edit type 2") << 1.0f << 0.0f << 2.0f << 1.0f << 2 << "EDIT TYPE is not 0/1 LIST NO :7";
-        QTest::newRow("only the first fault") << 5.0f << 1.0f << 1.0f << 0.0f << 3 << "PARAMETER LIST ERROR MIN>=MAX LIST NO. :7";
+        QTest::newRow("step below 1")
+            << 1.0f << 0.0f << 2.0f << 0.5f << 0 << "RANGE STEP LIST ERROR LIST < 1 NO. :7";
+        QTest::newRow("default below min")
+            << -1.0f << 0.0f << 2.0f << 1.0f << 0 << "DEFAULT VALUE VF not in Range LIST NO :7";
+        QTest::newRow("default above max")
+            << 3.0f << 0.0f << 2.0f << 1.0f << 0 << "DEFAULT VALUE VF not in Range LIST NO :7";
+        QTest::newRow("edit type 2") << 1.0f << 0.0f << 2.0f << 1.0f << 2
+                                     << "EDIT TYPE is not 0/1 LIST NO :7";
+        QTest::newRow("only the first fault")
+            << 5.0f << 1.0f << 1.0f << 0.0f << 3 << "PARAMETER LIST ERROR MIN>=MAX LIST NO. :7";
     }
     void faultyDefinitionsEndTheProgram()
     {
@@ -122,7 +129,8 @@ private Q_SLOTS:
         desktop.answer(MessageButton::Ok, message);
         bool ended = false;
         try {
-            DefineParameter(7, 'A', '1', 7, QString(), QString(), def, min, max, step, std::uint8_t(editType));
+            DefineParameter(7, 'A', '1', 7, QString(), QString(), def, min, max, step,
+                            std::uint8_t(editType));
         } catch (const ProgramTerminated&) {
             ended = true;
         }

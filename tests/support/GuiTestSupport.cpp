@@ -5,6 +5,6 @@
 void AnswerUpdateQuestion()
 {
     TReg(TReg::programKey())
-        .WriteString(QStringLiteral("AutomaticUpdate\\UpdateNotification"), QStringLiteral("FirstTimeStartID"),
-                     QStringLiteral("PLVSAVE01"));
+        .WriteString(QStringLiteral("AutomaticUpdate\\UpdateNotification"),
+                     QStringLiteral("FirstTimeStartID"), QStringLiteral("PLVSAVE01"));
 }

@@ -45,12 +45,13 @@ MessageButton ScriptedDesktopServices::message(MessageKind kind, const QString& 
     if (!m_answers.isEmpty()) {
         const Answer a = m_answers.dequeue();
         if (!a.expectedText.isNull() && a.expectedText != text)
-            QTest::qFail(qPrintable(QStringLiteral("expected the message \"%1\" but got \"%2\"")
-                                        .arg(a.expectedText, text)),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(
+                    QStringLiteral("expected the message \"%1\" but got \"%2\"").arg(a.expectedText, text)),
+                __FILE__, __LINE__);
         if (!buttons.testFlag(a.button))
-            QTest::qFail(qPrintable(QStringLiteral("the answer is not a button of \"%1\"").arg(text)), __FILE__,
-                         __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("the answer is not a button of \"%1\"").arg(text)),
+                         __FILE__, __LINE__);
         return a.button;
     }
     if (!m_acceptAll)

@@ -172,7 +172,8 @@ class TestUpdateDialog : public QObject
         const QImage image = m_dialog->grab().toImage();
         QCOMPARE(image.size(), QSize(704, 400));
         // Kept beside the test programs, to be looked at by eye.
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/update-dialog-pages");
+        const QString folder =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/update-dialog-pages");
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(image.save(folder + QStringLiteral("/%1.png").arg(name)));
     }
