@@ -1,5 +1,9 @@
 #include "AnalysisTexts.h"
 
+#include "Formatting.h"
+#include "GlobalState.h"
+#include "ParameterTable.h"
+
 #include <QStringList>
 
 AnalysisTexts::~AnalysisTexts() = default;
@@ -36,4 +40,15 @@ const QStringList& CustomerFieldNames()
         QStringLiteral("PROJECTNAME"),
     };
     return names;
+}
+
+void ShowParameterValues(AnalysisTexts& texts, const ParameterList& table)
+{
+    for (int i = 1; i <= globalState().ParameterCount; ++i) {
+        const ParameterDefinition& d = table[i];
+        if (d.CodeLetter != 'A' || d.CodeDigit != '1' || d.CodeNumber < 1 || d.CodeNumber > 20)
+            continue;
+        const QString field = QStringLiteral("A1%1").arg(d.CodeNumber, 2, 10, QLatin1Char('0'));
+        texts.setText(field, FormatNumber(DecimalsForStep(d.RangeStep), d.Value));
+    }
 }

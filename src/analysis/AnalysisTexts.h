@@ -52,3 +52,9 @@ const QStringList& ResultLabelNames();
 
 // The ten customer fields in the order of the project file.
 const QStringList& CustomerFieldNames();
+
+class ParameterList;
+
+// Fills the entry fields A101 .. A120 as the analysis form does when it is
+// shown: each parameter of group A1 with its value and its decimals.
+void ShowParameterValues(AnalysisTexts& texts, const ParameterList& table);

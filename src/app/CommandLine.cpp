@@ -3,7 +3,6 @@
 #include "AnalysisTexts.h"
 #include "ConsoleDesktopServices.h"
 #include "EnergyCalculation.h"
-#include "Formatting.h"
 #include "GlobalState.h"
 #include "ParameterTable.h"
 #include "ProgramOptions.h"
@@ -40,20 +39,6 @@ void printLine(const QString& name, const QString& text)
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
 }
 
-// Fills the entry fields as the analysis form does when it is shown: every
-// field of group A1 gets its parameter's value with the parameter's decimals.
-void loadEntryFields(AnalysisTexts& texts)
-{
-    const ParameterList& table = parameterTable().Current;
-    for (int i = 1; i <= globalState().ParameterCount; ++i) {
-        const ParameterDefinition& d = table[i];
-        if (d.CodeLetter != 'A' || d.CodeDigit != '1' || d.CodeNumber < 1 || d.CodeNumber > 20)
-            continue;
-        const QString field = QStringLiteral("A1%1").arg(d.CodeNumber, 2, 10, QLatin1Char('0'));
-        texts.setText(field, FormatNumber(DecimalsForStep(d.RangeStep), d.Value));
-    }
-}
-
 int calculate(const QString& fileName)
 {
     ConsoleDesktopServices console(stderr);
@@ -71,7 +56,7 @@ int calculate(const QString& fileName)
     if (ReadProjectFile(fileName, parameterTable().Defaults, CheckOnly) &&
         ReadProjectFile(fileName, parameterTable().Current, LoadValues)) {
         AnalysisTextMap texts;
-        loadEntryFields(texts);
+        ShowParameterValues(texts, parameterTable().Current);
         Recalculate(texts);
         for (const QString& name : ResultLabelNames())
             printLine(name, texts.text(name));
