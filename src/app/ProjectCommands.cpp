@@ -101,6 +101,10 @@ void ProjectCommands::OpenfilebuttonClick()
     FileDialogRequest request;
     request.title = QStringLiteral("Open Kestrova Energy Saving Estimator File");
     request.filter = QStringLiteral("Energy Files (*.KSVProj)|*.KSVProj|");
+    // The dialog opens where the last project was opened or saved.
+    const QString last = globalState().RecentFiles[0];
+    if (!last.isEmpty() && !last.startsWith(QLatin1Char('*')))
+        request.directory = QFileInfo(last).absolutePath();
     const QString fileName = services().openFileName(request);
     if (!fileName.isEmpty() && ReadProjectFile(fileName, parameterTable().Defaults, CheckOnly) &&
         ReadProjectFile(fileName, parameterTable().Current, LoadValues)) {

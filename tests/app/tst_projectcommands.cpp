@@ -260,6 +260,7 @@ private Q_SLOTS:
         QCOMPARE(desktop.fileDialogs().front().title,
                  QStringLiteral("Open Kestrova Energy Saving Estimator File"));
         QCOMPARE(desktop.fileDialogs().front().filter, QStringLiteral("Energy Files (*.KSVProj)|*.KSVProj|"));
+        QCOMPARE(desktop.fileDialogs().front().directory, QString()); // nothing opened before
         QCOMPARE(parameterTable().Current[5].Value, 120.0f);
         QVERIFY(globalState().ProjectActive);
         QCOMPARE(m_host.formShown, 1);
@@ -273,6 +274,11 @@ private Q_SLOTS:
         QCOMPARE(reg.ReadString("PROGRAM", "PS"), QStringLiteral("1"));
         QCOMPARE(reg.ReadString("PROGRAM", "CS"), QStringLiteral("1"));
         QCOMPARE(globalState().RecentFiles[0], path("range.KSVProj"));
+
+        // The next Open starts in the folder of the last project.
+        globalState().ProjectModified = false;
+        commands.OpenfilebuttonClick();
+        QCOMPARE(desktop.fileDialogs().back().directory, m_dir.path());
     }
 
     void anOtherKindOfApplicationBecomesActiveWithoutTheForm()
