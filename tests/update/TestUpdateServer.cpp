@@ -1,7 +1,9 @@
 #include "TestUpdateServer.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -9,6 +11,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTest>
 
 TestUpdateServer::TestUpdateServer(QObject* parent) : QObject(parent) {}
 
@@ -172,4 +175,18 @@ void TestUpdateServer::onReadyRead(QTcpSocket* socket)
         send(r.status, r.status == 200 ? "OK" : "Error", r.body, {}, r.body.size());
         return;
     }
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
 }

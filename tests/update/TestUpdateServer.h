@@ -90,3 +90,10 @@ private:
     UpdateDescription m_published;
     int m_connections = 0;
 };
+
+// The bytes of a file, or "<missing>" when it cannot be read.
+QByteArray readFile(const QString& path);
+
+// Writes a file, making its folder first; fails the running test when the
+// file cannot be written.
+void writeFile(const QString& path, const QByteArray& data);

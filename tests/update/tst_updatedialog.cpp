@@ -32,19 +32,6 @@ QString stored(const QString& section, const QString& name)
     return TReg(TReg::programKey()).ReadString(section, name, QStringLiteral("<none>"));
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // Works the modal dialog as a user would: each step waits until its page is
 // showing (and its condition holds), then acts. Clicks are posted, so that a

@@ -87,19 +87,6 @@ QByteArray signRaw(const QByteArray& text, const QByteArray& secretKey)
            "signature=" + QByteArray(reinterpret_cast<const char*>(sig), crypto_sign_BYTES).toBase64() + '\n';
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // Every file below `folder`, relative to it.
 QStringList filesBelow(const QString& folder)
