@@ -2,9 +2,32 @@
 
 #include "GlobalState.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+namespace {
+
+// True when `value` lies exactly halfway between two numbers of `decimals`
+// decimals (2.5 for 0 decimals, 0.125 for 2). Only such values, whose binary
+// form ends within a few dozen decimal digits, can be exact ties.
+bool IsExactTie(double value, int decimals)
+{
+    char digits[512];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals + 60);
+    if (end.ec != std::errc{})
+        return false;
+    const char* last = end.ptr;
+    const char* point = std::find(static_cast<const char*>(digits), last, '.');
+    const char* next = point + 1 + decimals; // the first digit past the ones that are kept
+    if (point == last || next >= last || *next != '5')
+        return false;
+    return std::all_of(next + 1, last, [](char c) { return c == '0'; });
+}
+
+} // namespace
 
 QString FixedPoint(int decimals, double value)
 {
@@ -14,8 +37,12 @@ QString FixedPoint(int decimals, double value)
         value = 0; // a number the program cannot show is shown as zero, never as "inf" or "nan"
     if (value == 0)
         value = 0.0; // no "-0"
-    // std::to_chars writes what printf writes in the "C" locale, whatever
-    // locale the process runs under, so the point is always ".".
+    // A value halfway between two results is rounded away from zero (2.5
+    // gives 3, 0.125 gives 0.13), as people round; to_chars alone would round
+    // such ties to the even digit.
+    if (IsExactTie(value, decimals))
+        value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
+    // std::to_chars writes "." whatever locale the process runs under.
     char buffer[400];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return QString::fromLatin1(buffer, end.ec == std::errc{} ? end.ptr - buffer : 0);

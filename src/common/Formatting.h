@@ -27,5 +27,6 @@ double ReadPlainNumber(const QString& text);
 QString PadText(const QString& text, int width);
 
 // `value` in fixed-point notation with `decimals` digits after a "." and no
-// thousands separator, rounded half away from zero the way printf does it.
+// thousands separator. A value exactly halfway is rounded away from zero
+// (2.5 gives "3"); the point is "." whatever the process locale.
 QString FixedPoint(int decimals, double value);

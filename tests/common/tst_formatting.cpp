@@ -42,6 +42,16 @@ private Q_SLOTS:
                                 << "." << 2 << 1234.5 << "1.234,50";
         QTest::newRow("one decimal") << "."
                                      << "," << 1 << 120.0 << "120.0";
+        QTest::newRow("half rounds away from zero") << "."
+                                                    << "," << 0 << 2.5 << "3";
+        QTest::newRow("negative half too") << "."
+                                           << "," << 0 << -2.5 << "-3";
+        QTest::newRow("exact half of a cent") << "."
+                                              << "," << 2 << 0.125 << "0.13";
+        QTest::newRow("just below a half stays below") << "."
+                                                       << "," << 2 << 1.005 << "1.00";
+        QTest::newRow("half to a thousand") << "."
+                                            << "," << 0 << 999.5 << "1000";
     }
     void formatNumber()
     {
@@ -70,6 +80,7 @@ private Q_SLOTS:
         QTest::newRow("padded") << 2 << 12 << 3.5 << "3.50;       ";
         QTest::newRow("never cut") << 0 << 3 << 12345.0 << "12345;";
         QTest::newRow("no thousands separator") << 0 << 15 << 10000.0 << "10000;         ";
+        QTest::newRow("half rounds away from zero") << 2 << 0 << 0.125 << "0.13;";
     }
     void formatField()
     {
