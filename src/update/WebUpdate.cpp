@@ -438,6 +438,13 @@ bool WebUpdate::DoUpdate()
             chosen << i;
     if (chosen.isEmpty())
         return false;
+    for (int i : chosen) {
+        const QString problem = unsafeTarget(m_description.files[i].installPath);
+        if (!problem.isEmpty()) {
+            report(UpdateStatus::SignatureError, problem);
+            return false;
+        }
+    }
 
     // Download into the staging folder, checking every file against the
     // description.
@@ -501,6 +508,32 @@ bool WebUpdate::DoUpdate()
     if (m_quit)
         m_quit();
     return true;
+}
+
+QString WebUpdate::unsafeTarget(const QString& installPath) const
+{
+    const QStringList parts = installPath.split(QLatin1Char('/'));
+    // Every folder on the way that exists already must lie inside the program
+    // folder once links are followed.
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    const QString root = QFileInfo(m_programFolder).canonicalFilePath();
+    if (root.isEmpty())
+        return QStringLiteral("the program folder cannot be found");
+    QString path = root;
+    for (qsizetype k = 0; k + 1 < parts.size(); ++k) {
+        path += QLatin1Char('/') + parts[k];
+        const QFileInfo folder(path);
+        if (!folder.exists() && !folder.isSymLink())
+            break;
+        const QString real = folder.canonicalFilePath();
+        if (real.isEmpty() || !(real.compare(root, cs) == 0 || real.startsWith(root + QLatin1Char('/'), cs)))
+            return QStringLiteral("\"%1\" leads out of the program folder").arg(installPath);
+    }
+    return QString();
 }
 
 bool WebUpdate::install(const QList<int>& chosen)

@@ -169,6 +169,9 @@ private:
     bool readDescription(const QByteArray& data);
     bool fetchText(const UpdateTextEntry& entry, QString& text);
     bool install(const QList<int>& chosen);
+    // Why `installPath` must not be written as the program folder stands on
+    // disk now; empty when it may.
+    QString unsafeTarget(const QString& installPath) const;
     void report(int code, const QString& text);
     void removeStaging();
     QUrl resolve(const QString& address) const;

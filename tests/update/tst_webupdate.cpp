@@ -87,7 +87,6 @@ QByteArray signRaw(const QByteArray& text, const QByteArray& secretKey)
            "signature=" + QByteArray(reinterpret_cast<const char*>(sig), crypto_sign_BYTES).toBase64() + '\n';
 }
 
-
 // Every file below `folder`, relative to it.
 QStringList filesBelow(const QString& folder)
 {
@@ -592,6 +591,57 @@ private Q_SLOTS:
                  (QStringList{"brochure.pdf", "help/index.html", "ksvsave/inside.txt"}));
         QVERIFY(m_services->startedPrograms().isEmpty());
         QCOMPARE(m_quits, 0);
+    }
+
+    // Where a file goes is decided by the folders as they are on disk: a
+    // link inside the program folder that leads out of it makes the update
+    // refused before anything is downloaded, and nothing is written.
+    void updateRefusesUnsafeTargets_data()
+    {
+        QTest::addColumn<QString>("trap");
+        QTest::addColumn<QString>("installPath");
+        QTest::newRow("replace through a linked folder") << "link"
+                                                         << "help/index.html";
+        QTest::newRow("new file in a linked folder") << "link"
+                                                     << "help/new.html";
+        QTest::newRow("new folder in a linked folder") << "link"
+                                                       << "help/a/b.html";
+    }
+    void updateRefusesUnsafeTargets()
+    {
+        QFETCH(QString, trap);
+        QFETCH(QString, installPath);
+        QTemporaryDir outside;
+        writeFile(outside.filePath("index.html"), "<html>elsewhere</html>");
+        if (trap == "link") {
+            QVERIFY(QDir(m_program->filePath("help")).removeRecursively());
+            QVERIFY(QFile::link(outside.path(), m_program->filePath("help")));
+        }
+        QMap<QString, QByteArray> files = m_files;
+        files.insert(installPath, "planted");
+        m_server->publish(QStringLiteral("1.0.1.0"), files, m_secret);
+
+        QVERIFY(!m_update->DoUpdate());
+        QCOMPARE(m_events.statuses, QList<int>{11});
+        for (const QString& f : files.keys())
+            QVERIFY(!m_server->requests().contains(TestUpdateServer::filePath(f)));
+        QCOMPARE(filesBelow(outside.path()), QStringList{"index.html"});
+        QCOMPARE(readFile(outside.filePath("index.html")), QByteArray("<html>elsewhere</html>"));
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("old program"));
+        QVERIFY(!QFileInfo::exists(m_program->filePath("ksvsave.ksvsave-old")));
+        QVERIFY(!QFileInfo::exists(m_update->StagingFolder()));
+        QVERIFY(m_services->startedPrograms().isEmpty());
+    }
+
+    // A link that stays inside the program folder is an ordinary folder.
+    void updateThroughLinkInsideTheFolder()
+    {
+        QVERIFY(QFile::link(m_program->filePath("help"), m_program->filePath("docs")));
+        m_server->publish(QStringLiteral("1.0.1.0"),
+                          {{QStringLiteral("docs/index.html"), "<html>docs</html>"}}, m_secret);
+        QVERIFY(m_update->DoUpdate());
+        QVERIFY(m_events.statuses.isEmpty());
+        QCOMPARE(readFile(m_program->filePath("help/index.html")), QByteArray("<html>docs</html>"));
     }
 
     void failedRestartIsReported()
