@@ -513,13 +513,20 @@ bool WebUpdate::DoUpdate()
 QString WebUpdate::unsafeTarget(const QString& installPath) const
 {
     const QStringList parts = installPath.split(QLatin1Char('/'));
-    // Every folder on the way that exists already must lie inside the program
-    // folder once links are followed.
+    // The names the update itself uses in the program folder.
+    if (parts.first().compare(StagingName, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("\"%1\" lies in the staging folder").arg(installPath);
+    for (const QString& p : parts)
+        if (p.endsWith(BackupSuffix, Qt::CaseInsensitive))
+            return QStringLiteral("\"%1\" has the name of a backup").arg(installPath);
+
 #ifdef Q_OS_WIN
     const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
 #else
     const Qt::CaseSensitivity cs = Qt::CaseSensitive;
 #endif
+    // Every folder on the way that exists already must lie inside the program
+    // folder once links are followed.
     const QString root = QFileInfo(m_programFolder).canonicalFilePath();
     if (root.isEmpty())
         return QStringLiteral("the program folder cannot be found");

@@ -594,7 +594,8 @@ private Q_SLOTS:
     }
 
     // Where a file goes is decided by the folders as they are on disk: a
-    // link inside the program folder that leads out of it makes the update
+    // link inside the program folder that leads out of it, or a name the
+    // update keeps for its staging folder and backups, makes the update
     // refused before anything is downloaded, and nothing is written.
     void updateRefusesUnsafeTargets_data()
     {
@@ -606,6 +607,12 @@ private Q_SLOTS:
                                                      << "help/new.html";
         QTest::newRow("new folder in a linked folder") << "link"
                                                        << "help/a/b.html";
+        QTest::newRow("backup name of another file") << ""
+                                                     << "ksvsave.ksvsave-old";
+        QTest::newRow("backup name of a folder") << ""
+                                                 << "help.KSVSAVE-OLD/x";
+        QTest::newRow("staging folder") << ""
+                                        << ".ksvsave-update/0";
     }
     void updateRefusesUnsafeTargets()
     {
