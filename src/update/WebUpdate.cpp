@@ -382,7 +382,15 @@ bool WebUpdate::fetchText(const UpdateTextEntry& entry, QString& text)
 
 void WebUpdate::removeStaging()
 {
-    QDir(StagingFolder()).removeRecursively();
+    // A link or anything else that is not a folder in its place goes itself;
+    // what a link leads to is left alone.
+    const QFileInfo staging(StagingFolder());
+    if (staging.isSymLink() || staging.isJunction() || (staging.exists() && !staging.isDir())) {
+        if (!QFile::remove(staging.filePath()))
+            QDir().rmdir(staging.filePath());
+    } else {
+        QDir(staging.filePath()).removeRecursively();
+    }
 }
 
 bool WebUpdate::DoUpdate()

@@ -651,6 +651,23 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_program->filePath("help/index.html")), QByteArray("<html>docs</html>"));
     }
 
+    // A link standing where the staging folder goes (left by anyone) is
+    // removed as a link: what it leads to is neither emptied nor written.
+    void linkedStagingFolder()
+    {
+        QTemporaryDir outside;
+        writeFile(outside.filePath("keep.txt"), "keep me");
+        QVERIFY(QFile::link(outside.path(), m_update->StagingFolder()));
+        publishDefault();
+        QVERIFY(m_update->DoUpdate());
+        QVERIFY(m_events.statuses.isEmpty());
+        QCOMPARE(filesBelow(outside.path()), QStringList{"keep.txt"});
+        QCOMPARE(readFile(outside.filePath("keep.txt")), QByteArray("keep me"));
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), m_files["ksvsave"]);
+        QVERIFY(!QFileInfo::exists(m_update->StagingFolder()) &&
+                !QFileInfo(m_update->StagingFolder()).isSymLink());
+    }
+
     void failedRestartIsReported()
     {
         publishDefault();
