@@ -559,7 +559,8 @@ void TUpdateAvailableDialog::CheckforUpdateBtnClick()
         showPage(AvailablePage);
         m_updateAvailable = true;
         Q_EMIT updateAvailableChanged(true);
-    } else if (!m_errorReported) {
+    } else if (!m_errorReported && isVisible()) {
+        // A dialog closed during the check stopped it: no answer came.
         m_updateAvailable = false;
         m_statusLine->setText(MightBeAvailableText);
         services().message(

@@ -32,7 +32,6 @@ QString stored(const QString& section, const QString& name)
     return TReg(TReg::programKey()).ReadString(section, name, QStringLiteral("<none>"));
 }
 
-
 // Works the modal dialog as a user would: each step waits until its page is
 // showing (and its condition holds), then acts. Clicks are posted, so that a
 // button whose handler runs for long (the update procedure) does not hold up
@@ -495,6 +494,32 @@ private Q_SLOTS:
                      pageAfter < 0 ? MessageKind::Error : MessageKind::Information);
         QCOMPARE(m_dialog->UpdateAvailable(), server == "newer");
         QCOMPARE(answered.size(), server == "newer" ? 1 : 0);
+    }
+
+    // Closing the dialog while "&Check Now" waits for the server stops the
+    // check; it is not taken for an answer that there is no update.
+    void closeDuringCheckNow()
+    {
+        storeKnownStart(false);
+        makeDialog();
+        m_dialog->webUpdate().setReceiveTimeout(20000);
+        m_server->setBehaviour(TestUpdateServer::descriptionPath(), TestUpdateServer::Behaviour::Stall);
+        QElapsedTimer clock;
+        PageDriver driver(*m_dialog, {{1, [&] { clickLater("CheckNowBtn"); }},
+                                      {1, [&] { m_dialog->close(); },
+                                       [&] {
+                                           return child<QLabel>("StatusLine")->text() ==
+                                                      QStringLiteral("Checking for updates...") &&
+                                                  m_server->requests().size() > 0;
+                                       }}});
+        clock.start();
+        m_dialog->ShowUpdateDialog();
+        QVERIFY2(driver.finished(), qPrintable(driver.failure));
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(m_services->messageTexts(), QStringList());
+        QVERIFY(!m_dialog->UpdateAvailable());
+        QVERIFY(!m_dialog->webUpdate().Busy());
     }
 
     void oneErrorPerRun()
