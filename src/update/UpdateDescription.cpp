@@ -104,9 +104,24 @@ bool IsSafeInstallPath(const QString& path)
             c == QChar(0x7f))
             return false;
     const QStringList parts = path.split(QLatin1Char('/'));
-    for (const QString& p : parts)
+    static const QStringList devices{
+        QStringLiteral("con"),  QStringLiteral("prn"),  QStringLiteral("aux"),  QStringLiteral("nul"),
+        QStringLiteral("com1"), QStringLiteral("com2"), QStringLiteral("com3"), QStringLiteral("com4"),
+        QStringLiteral("com5"), QStringLiteral("com6"), QStringLiteral("com7"), QStringLiteral("com8"),
+        QStringLiteral("com9"), QStringLiteral("lpt1"), QStringLiteral("lpt2"), QStringLiteral("lpt3"),
+        QStringLiteral("lpt4"), QStringLiteral("lpt5"), QStringLiteral("lpt6"), QStringLiteral("lpt7"),
+        QStringLiteral("lpt8"), QStringLiteral("lpt9")};
+    for (const QString& p : parts) {
         if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
             return false;
+        // Windows drops a trailing dot or space ("ksvsave.exe." is
+        // "ksvsave.exe") and takes device names, with any extension, for
+        // the device.
+        if (p.endsWith(QLatin1Char('.')) || p.endsWith(QLatin1Char(' ')))
+            return false;
+        if (devices.contains(p.section(QLatin1Char('.'), 0, 0).trimmed().toLower()))
+            return false;
+    }
     return true;
 }
 

@@ -90,7 +90,8 @@ bool GenerateUpdateKeyPair(QByteArray& publicKey, QByteArray& secretKey);
 QByteArray BuiltInUpdatePublicKey();
 
 // True when `path` is relative, stays inside the folder it is taken from and
-// names a file: no absolute path, drive, "..", ":" or control character.
+// names a file: no absolute path, drive, "..", ":" or control character, and
+// no name that Windows takes for another file or a device.
 bool IsSafeInstallPath(const QString& path);
 
 // Compares two dotted versions numerically part by part; missing parts count

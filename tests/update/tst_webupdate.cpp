@@ -219,6 +219,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("folder only") << "help/" << false;
         QTest::newRow("control character") << "a\tb" << false;
+        // Names that Windows takes for another file or for a device.
+        QTest::newRow("trailing dot") << "ksvsave.exe." << false;
+        QTest::newRow("trailing space in a folder") << "help /index.html" << false;
+        QTest::newRow("device") << "NUL" << false;
+        QTest::newRow("device with extension") << "help/com1.txt" << false;
+        QTest::newRow("device name inside a name") << "console.txt" << true;
     }
     void installPaths()
     {
