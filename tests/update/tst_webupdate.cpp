@@ -784,6 +784,34 @@ private Q_SLOTS:
         QVERIFY(!m_update->CheckNewVersion());
         QCOMPARE(m_events.statuses, QList<int>{11});
     }
+
+    // The tool refuses a folder whose files the program would refuse, rather
+    // than publish a description that fails for every user.
+    void publishToolRefuses_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("names that differ only in case") << QStringList{"help/Index.html", "help/index.html"};
+        QTest::newRow("device name") << QStringList{"ksvsave", "aux.txt"};
+    }
+    void publishToolRefuses()
+    {
+        QFETCH(QStringList, names);
+        QTemporaryDir work;
+        for (const QString& n : names)
+            writeFile(work.filePath("files/" + n), n.toUtf8());
+        QProcess keygen;
+        keygen.start(QStringLiteral(KSV_BIN_DIR "/ksvsave-publish"),
+                     {"keygen", work.filePath("maker.secret"), work.filePath("maker.public")});
+        QVERIFY(keygen.waitForFinished(10000) && keygen.exitCode() == 0);
+        QProcess sign;
+        sign.start(QStringLiteral(KSV_BIN_DIR "/ksvsave-publish"),
+                   {"sign", "--key", work.filePath("maker.secret"), "--version", "1.2", "--out",
+                    work.filePath("KESTROVA.INF"), work.filePath("files")});
+        QVERIFY(sign.waitForFinished(10000));
+        QVERIFY(sign.exitCode() != 0);
+        QVERIFY(!sign.readAllStandardError().isEmpty());
+        QVERIFY(!QFileInfo::exists(work.filePath("KESTROVA.INF")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWebUpdate)

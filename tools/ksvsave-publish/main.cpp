@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QUrl>
 
 #include <cstdio>
@@ -153,12 +154,18 @@ int sign(QStringList args)
     while (it.hasNext())
         files << it.next();
     files.sort();
+    QSet<QString> seen;
     for (const QString& file : files) {
         UpdateFileEntry e;
         e.installPath = root.relativeFilePath(file);
         if (!IsSafeInstallPath(e.installPath))
             return fail(
                 QStringLiteral("\"%1\" cannot be installed (its name is not allowed)").arg(e.installPath));
+        // The program refuses two files whose names differ only in case:
+        // they are one file on Windows.
+        if (seen.contains(e.installPath.toLower()))
+            return fail(QStringLiteral("\"%1\" differs from another file only in case").arg(e.installPath));
+        seen.insert(e.installPath.toLower());
         e.address = addressOf(base, file);
         if (!hashFile(file, e.size, e.sha256))
             return fail(QStringLiteral("cannot read %1").arg(file));
