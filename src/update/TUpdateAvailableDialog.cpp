@@ -636,6 +636,11 @@ void TUpdateAvailableDialog::ProxyCancelBtnClick()
 
 void TUpdateAvailableDialog::UpdateNowBtnClick()
 {
+    // While the update runs, a second press (a double click) must neither
+    // start another nor close the dialog under this one.
+    auto* updateNow = findChild<QPushButton*>(QStringLiteral("UpdateNowBtn"));
+    if (updateNow)
+        updateNow->setEnabled(false);
     m_availableCancel->setEnabled(false);
     m_checkOnly = false;
     m_silent = false;
@@ -647,6 +652,8 @@ void TUpdateAvailableDialog::UpdateNowBtnClick()
     Load_Proxy_settings();
     WebUpdate1->DoUpdate();
     m_availableCancel->setEnabled(true);
+    if (updateNow)
+        updateNow->setEnabled(true);
     closeDialog();
 }
 

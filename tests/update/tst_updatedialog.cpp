@@ -522,6 +522,30 @@ private Q_SLOTS:
         QVERIFY(!m_dialog->webUpdate().Busy());
     }
 
+    // A second press of "&Update Now" while the update runs (a double
+    // click) is ignored; it neither closes the dialog under the running
+    // update nor starts another.
+    void updateNowTwice()
+    {
+        storeKnownStart(false);
+        publish();
+        makeDialog();
+        PageDriver driver(*m_dialog, {{1, [&] { clickLater("CheckNowBtn"); }},
+                                      {2,
+                                       [&] {
+                                           clickLater("UpdateNowBtn");
+                                           clickLater("UpdateNowBtn");
+                                       }},
+                                      {3, [&] { clickLater("WhatsNewCancelBtn"); }}});
+        m_dialog->ShowUpdateDialog();
+        QVERIFY2(driver.finished(), qPrintable(driver.failure));
+        QVERIFY(!m_dialog->isVisible());
+        QVERIFY(!m_dialog->webUpdate().Busy());
+        QVERIFY(m_services->messages().isEmpty());
+        QCOMPARE(m_server->requests().count(TestUpdateServer::descriptionPath()), 2);
+        checkUntouched();
+    }
+
     void oneErrorPerRun()
     {
         storeKnownStart(false);
