@@ -546,6 +546,30 @@ private Q_SLOTS:
         checkUntouched();
     }
 
+    // A double click on "&Check Now" makes one check with one answer.
+    void checkNowTwice()
+    {
+        storeKnownStart(false);
+        publish();
+        makeDialog();
+        m_server->setBehaviour(TestUpdateServer::descriptionPath(), TestUpdateServer::Behaviour::Stall);
+        PageDriver driver(*m_dialog,
+                          {{1, [&] { clickLater("CheckNowBtn"); }},
+                           {1,
+                            [&] {
+                                // The server answers the second request.
+                                m_server->setBehaviour(TestUpdateServer::descriptionPath(),
+                                                       TestUpdateServer::Behaviour::Answer);
+                                child("CheckNowBtn")->click();
+                            },
+                            [&] { return m_server->requests().size() == 1; }},
+                           {2, [&] { QTimer::singleShot(100, m_dialog.get(), &QDialog::close); }}});
+        m_dialog->ShowUpdateDialog();
+        QVERIFY2(driver.finished(), qPrintable(driver.failure));
+        QVERIFY(m_dialog->UpdateAvailable());
+        QVERIFY(m_services->messages().isEmpty());
+    }
+
     void oneErrorPerRun()
     {
         storeKnownStart(false);
