@@ -250,6 +250,12 @@ private Q_SLOTS:
         const QByteArray file = "|3|" + Hash64.toLatin1() + '\n';
 
         QTest::newRow("good") << good << int(DescriptionError::None);
+        // Lines added to a signed description are never read as entries.
+        const QByteArray signatureLine = good.mid(good.lastIndexOf("signature="));
+        QTest::newRow("entry after the signature")
+            << QByteArray(good + "file=x|evil" + file) << int(DescriptionError::BadSignature);
+        QTest::newRow("entry and the old signature after the signature")
+            << QByteArray(good + "file=x|evil" + file + signatureLine) << int(DescriptionError::BadSignature);
         QTest::newRow("good with CR LF")
             << signRaw(head + "version=1.2\r\nfile=x|x" + file, m_secret) << int(DescriptionError::None);
         QTest::newRow("tampered") << tampered << int(DescriptionError::BadSignature);
