@@ -1,5 +1,7 @@
 #include "TUpdateAvailableDialog.h"
 
+#include <algorithm>
+
 #include "DesktopServices.h"
 #include "UpdateSettings.h"
 
@@ -111,9 +113,14 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget* parent)
     WebUpdate1->setEvents(this);
     WebUpdate1->setReceiveTimeout(20000);
     // After an update the program ends through its windows, so the main
-    // window's own closing (the question about an unsaved project) still
-    // runs; the program quits when its last window has closed.
-    WebUpdate1->setQuitHandler([] { QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); }); });
+    // window's own closing (the question about an unsaved project) runs
+    // before the new program starts; when the user keeps the program open,
+    // the new version starts next time.
+    WebUpdate1->setCloseHandler([] {
+        QApplication::closeAllWindows();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); });
+    });
     connect(WebUpdate1, &WebUpdate::checkFinished, this, &TUpdateAvailableDialog::autoCheckFinished);
     buildPages();
 }

@@ -509,6 +509,11 @@ bool WebUpdate::DoUpdate()
         return false;
     }
     removeStaging();
+    // This program closes first (its windows may still ask about an unsaved
+    // project); the new one is started only when it really ends, so that the
+    // two never run side by side.
+    if (m_close && !m_close())
+        return true;
     if (!services().startProgram(m_restartProgram, m_restartArguments)) {
         report(UpdateStatus::SpawnError, QStringLiteral("cannot start %1").arg(m_restartProgram));
         return false;

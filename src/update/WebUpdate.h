@@ -124,6 +124,11 @@ public:
     // Ends this program after the restart; by default the application quits
     // once control is back in its main event loop.
     void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
+    // Asked once the files are installed, before the new program is started:
+    // true when this program may end (its windows closed). When it answers
+    // false this program goes on and the new version starts next time.
+    // Without a handler this program always ends.
+    void setCloseHandler(std::function<bool()> handler) { m_close = std::move(handler); }
 
     void setEvents(WebUpdateEvents* events) { m_events = events; }
 
@@ -193,6 +198,7 @@ private:
     QString m_restartProgram;
     QStringList m_restartArguments;
     std::function<void()> m_quit;
+    std::function<bool()> m_close;
 
     UpdateDescription m_description;
     bool m_available = false;

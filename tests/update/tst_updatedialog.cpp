@@ -5,6 +5,7 @@
 #include "UpdateSettings.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -682,6 +683,40 @@ private Q_SLOTS:
         QCOMPARE(m_services->startedPrograms(),
                  (QList<QStringList>{{m_program->filePath("ksvsave"), "--open", "a b"}}));
         QCOMPARE(m_quits, 1);
+    }
+
+    // A window that refuses to close, as the main window does when the user
+    // keeps an unsaved project: the files are installed, but the new program
+    // is not started beside this one.
+    void restartWaitsForTheWindowsToClose()
+    {
+        struct StaysOpen : QWidget
+        {
+            void closeEvent(QCloseEvent* event) override { event->ignore(); }
+        } mainWindow;
+        mainWindow.show();
+        storeKnownStart(true);
+        publish();
+        makeDialog();
+        QSignalSpy answered(m_dialog.get(), &TUpdateAvailableDialog::updateAvailableChanged);
+        m_dialog->CheckForUpdateAuto();
+        QVERIFY(answered.wait(3000));
+        PageDriver driver(*m_dialog, {{2, [&] { clickLater("UpdateNowBtn"); }},
+                                      {3, [&] { clickLater("WhatsNewNextBtn"); }},
+                                      {4,
+                                       [&] {
+                                           child<QCheckBox>("AcceptLicenseCheckBox")->click();
+                                           clickLater("LicenseNextBtn");
+                                       }},
+                                      {5, [&] { clickLater("FilesNextBtn"); }},
+                                      {7, [&] { clickLater("RestartBtn"); }}});
+        m_dialog->ShowUpdateDialog();
+        QVERIFY2(driver.finished(), qPrintable(driver.failure));
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), m_files["ksvsave"]);
+        QVERIFY(mainWindow.isVisible());
+        QVERIFY(m_services->startedPrograms().isEmpty());
+        QCOMPARE(m_quits, 0);
+        QVERIFY(m_services->messages().isEmpty());
     }
 
     void updateFails_data()

@@ -487,6 +487,32 @@ private Q_SLOTS:
         QCOMPARE(m_quits, 1);
     }
 
+    // This program closes before the new one starts; when it stays open (the
+    // user keeps an unsaved project), the files are installed but nothing is
+    // started, and the new version runs at the next start.
+    void restartWaitsForThisProgramToClose_data()
+    {
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("closes") << true;
+        QTest::newRow("stays open") << false;
+    }
+    void restartWaitsForThisProgramToClose()
+    {
+        QFETCH(bool, closes);
+        publishDefault();
+        int startedWhenAsked = -1;
+        m_update->setCloseHandler([this, closes, &startedWhenAsked] {
+            startedWhenAsked = int(m_services->startedPrograms().size());
+            return closes;
+        });
+        QVERIFY(m_update->DoUpdate());
+        QCOMPARE(startedWhenAsked, 0); // asked before anything was started
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), m_files["ksvsave"]);
+        QVERIFY(m_events.statuses.isEmpty());
+        QCOMPARE(m_services->startedPrograms().size(), closes ? 1 : 0);
+        QCOMPARE(m_quits, closes ? 1 : 0);
+    }
+
     // The installed program really starts, with the arguments of this one.
     void restartStartsTheNewProgram()
     {
