@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -124,6 +125,14 @@ void TestHelp::topicPage()
     QVERIFY2(!text.contains(QLatin1Char('<')), qPrintable(topic));
     static const QRegularExpression rawEntity(QStringLiteral("&#?[A-Za-z0-9]+;"));
     QVERIFY2(!rawEntity.match(text).hasMatch(), qPrintable(rawEntity.match(text).captured()));
+
+    // Shown as the help window shows it, the page takes the look of the
+    // shared stylesheet: its main heading in the heading colour.
+    QTextBrowser browser;
+    browser.setSource(QUrl::fromLocalFile(helpFolder() + "/" + topic + ".htm"));
+    const QTextCursor found = browser.document()->find(heading);
+    QVERIFY2(!found.isNull(), qPrintable(topic));
+    QCOMPARE(found.charFormat().foreground().color(), QColor(0x1B, 0x4F, 0x8F));
 
     // Every page links back to the contents, and every link leads to a page.
     const QStringList links = localLinks(html);
