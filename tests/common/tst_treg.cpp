@@ -1,3 +1,4 @@
+#include "SettingsTestSupport.h"
 #include "TReg.h"
 
 #include <QFile>
@@ -11,13 +12,6 @@ class TestTReg : public QObject
 
     QTemporaryDir m_config;
     TReg m_reg{TReg::programKey()};
-
-    // Puts a raw text into the INI file, as another tool or a hand edit would.
-    void writeRaw(const QString& section, const QString& name, const QVariant& value)
-    {
-        QSettings raw(TReg::storageFile(TReg::programKey()), QSettings::IniFormat);
-        raw.setValue(section + QLatin1Char('/') + name, value);
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -51,7 +45,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(bool, defaultValue);
         QFETCH(bool, expected);
-        writeRaw("PRG", "B", stored);
+        storeRaw("PRG", "B", stored);
         QCOMPARE(m_reg.ReadBool("PRG", "B", defaultValue), expected);
     }
 
@@ -69,7 +63,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(int, expected);
-        writeRaw("PROGRAM", "CS", stored);
+        storeRaw("PROGRAM", "CS", stored);
         QCOMPARE(m_reg.ReadInteger("PROGRAM", "CS", 99), expected);
     }
 
@@ -83,8 +77,8 @@ private Q_SLOTS:
 
     void valuesOfAnotherKindGiveTheDefault()
     {
-        writeRaw("PRG", "NUMBER", 5);
-        writeRaw("PRG", "BYTES", QByteArray("\x01\x02"));
+        storeRaw("PRG", "NUMBER", 5);
+        storeRaw("PRG", "BYTES", QByteArray("\x01\x02"));
         QCOMPARE(m_reg.ReadString("PRG", "BYTES", "d"), QStringLiteral("d"));
         QCOMPARE(m_reg.ReadBool("PRG", "BYTES", true), true);
     }

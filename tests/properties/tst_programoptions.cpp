@@ -1,4 +1,5 @@
 #include "ProgramOptions.h"
+#include "SettingsTestSupport.h"
 #include "StoredUpdateSettings.h"
 
 #include <QFile>
@@ -7,25 +8,6 @@
 #include <QTest>
 
 namespace {
-
-// The settings as another program version or a hand edit left them.
-void storeRaw(const QString& section, const QString& name, const QString& value)
-{
-    QSettings raw(TReg::storageFile(TReg::programKey()), QSettings::IniFormat);
-    raw.setValue(section + QLatin1Char('/') + name, value);
-}
-
-QVariant storedRaw(const QString& section, const QString& name)
-{
-    QSettings raw(TReg::storageFile(TReg::programKey()), QSettings::IniFormat);
-    return raw.value(section + QLatin1Char('/') + name);
-}
-
-QByteArray storeBytes()
-{
-    QFile f(TReg::storageFile(TReg::programKey()));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Fills the process-wide options with the opposite of every default, so that
 // a value the load forgets shows up.

@@ -1,5 +1,6 @@
 #include "LimitedMemo.h"
 #include "ScriptedDesktopServices.h"
+#include "SettingsTestSupport.h"
 #include "TMULTIP.h"
 
 #include <QApplication>
@@ -17,24 +18,6 @@
 #include <QTest>
 
 namespace {
-
-void storeRaw(const QString& section, const QString& name, const QString& value)
-{
-    QSettings raw(TReg::storageFile(TReg::programKey()), QSettings::IniFormat);
-    raw.setValue(section + QLatin1Char('/') + name, value);
-}
-
-QVariant storedRaw(const QString& section, const QString& name)
-{
-    QSettings raw(TReg::storageFile(TReg::programKey()), QSettings::IniFormat);
-    return raw.value(section + QLatin1Char('/') + name);
-}
-
-QByteArray storeBytes()
-{
-    QFile f(TReg::storageFile(TReg::programKey()));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Stands in for the update dialog: it records what the properties ask of it,
 // and its proxy page may switch the start-up check.

@@ -1,0 +1,24 @@
+#include "SettingsTestSupport.h"
+
+#include "TReg.h"
+
+#include <QFile>
+#include <QSettings>
+
+void storeRaw(const QString& section, const QString& name, const QVariant& value)
+{
+    QSettings raw(TReg::storageFile(TReg::programKey()), QSettings::IniFormat);
+    raw.setValue(section + QLatin1Char('/') + name, value);
+}
+
+QVariant storedRaw(const QString& section, const QString& name)
+{
+    QSettings raw(TReg::storageFile(TReg::programKey()), QSettings::IniFormat);
+    return raw.value(section + QLatin1Char('/') + name);
+}
+
+QByteArray storeBytes()
+{
+    QFile f(TReg::storageFile(TReg::programKey()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
