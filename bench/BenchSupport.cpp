@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 
-#include "Formatting.h"
-#include "GlobalState.h"
-#include "ParameterTable.h"
+#include "common/Formatting.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
 
 void PrepareProgramState()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 
 // Sets the process-wide state up as after start-up, once: "." and "," as
 // separators and the parameter table built with its default values.

@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
-#include "EnergyCalculation.h"
-#include "GlobalState.h"
+#include "analysis/EnergyCalculation.h"
+#include "common/GlobalState.h"
 
 #include <benchmark/benchmark.h>
 

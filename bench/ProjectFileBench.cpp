@@ -1,9 +1,9 @@
-#include "AnalysisTexts.h"
 #include "BenchSupport.h"
-#include "DesktopServices.h"
-#include "GlobalState.h"
-#include "ParameterTable.h"
-#include "ProjectFile.h"
+#include "analysis/AnalysisTexts.h"
+#include "common/DesktopServices.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
+#include "model/ProjectFile.h"
 
 #include <QTemporaryDir>
 

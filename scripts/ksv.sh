@@ -43,7 +43,11 @@ install_missing() {
 }
 
 configure_and_build() {
-    cmake -S "$here" -B "$build" -G Ninja "$@"
+    # A compiler cache, where one is installed, makes rebuilds after a switch
+    # of branch quick; the build does not need one.
+    local launcher=()
+    command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$here" -B "$build" -G Ninja "${launcher[@]}" "$@"
     cmake --build "$build" --parallel "$(nproc)"
 }
 

@@ -1,8 +1,8 @@
-#include "AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 
-#include "Formatting.h"
-#include "GlobalState.h"
-#include "ParameterTable.h"
+#include "common/Formatting.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "EnergyCalculation.h"
+#include "analysis/EnergyCalculation.h"
 
-#include "AnalysisTexts.h"
-#include "Formatting.h"
+#include "analysis/AnalysisTexts.h"
+#include "common/Formatting.h"
 
 #include <cmath>
 #include <limits>

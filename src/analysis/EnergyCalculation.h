@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlobalState.h"
+#include "common/GlobalState.h"
 
 class AnalysisTexts;
 

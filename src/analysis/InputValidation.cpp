@@ -1,7 +1,7 @@
-#include "InputValidation.h"
+#include "analysis/InputValidation.h"
 
-#include "Formatting.h"
-#include "ParameterTable.h"
+#include "common/Formatting.h"
+#include "model/ParameterTable.h"
 
 bool KeylockAllows(QChar c, QChar decimalSep, QChar thousandSep)
 {

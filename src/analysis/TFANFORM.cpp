@@ -1,13 +1,13 @@
-#include "TFANFORM.h"
+#include "analysis/TFANFORM.h"
 
-#include "ScaleForm.h"
+#include "common/ScaleForm.h"
 
-#include "DesktopServices.h"
-#include "EnergyCalculation.h"
-#include "Formatting.h"
-#include "GlobalState.h"
-#include "InputValidation.h"
-#include "ParameterTable.h"
+#include "analysis/EnergyCalculation.h"
+#include "analysis/InputValidation.h"
+#include "common/DesktopServices.h"
+#include "common/Formatting.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
 
 #include <QEvent>
 #include <QFocusEvent>

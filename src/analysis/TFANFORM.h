@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 
 #include <QDialog>
 #include <QHash>

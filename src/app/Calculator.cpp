@@ -1,6 +1,6 @@
-#include "Calculator.h"
+#include "app/Calculator.h"
 
-#include "DesktopServices.h"
+#include "common/DesktopServices.h"
 
 #include <QStandardPaths>
 

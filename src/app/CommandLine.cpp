@@ -1,13 +1,13 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "AnalysisTexts.h"
-#include "ConsoleDesktopServices.h"
-#include "EnergyCalculation.h"
-#include "GlobalState.h"
-#include "ParameterTable.h"
-#include "ProgramOptions.h"
-#include "ProjectFile.h"
-#include "StoredUpdateSettings.h"
+#include "analysis/AnalysisTexts.h"
+#include "analysis/EnergyCalculation.h"
+#include "common/ConsoleDesktopServices.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
+#include "model/ProjectFile.h"
+#include "properties/ProgramOptions.h"
+#include "properties/StoredUpdateSettings.h"
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
-#include "Forms.h"
+#include "app/Forms.h"
 
-#include "MainWindowWiring.h"
-#include "TAboutBox.h"
-#include "TFANFORM.h"
-#include "TForm1.h"
-#include "TGuideIt.h"
-#include "TMULTIP.h"
-#include "TUpdateAvailableDialog.h"
-#include "TWelc.h"
+#include "analysis/TFANFORM.h"
+#include "app/MainWindowWiring.h"
+#include "app/TAboutBox.h"
+#include "app/TForm1.h"
+#include "app/TGuideIt.h"
+#include "app/TWelc.h"
+#include "properties/TMULTIP.h"
+#include "update/TUpdateAvailableDialog.h"
 
 Forms& forms()
 {

@@ -1,6 +1,6 @@
-#include "HelpViewer.h"
+#include "app/HelpViewer.h"
 
-#include "DesktopServices.h"
+#include "common/DesktopServices.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "KsvApplication.h"
+#include "app/KsvApplication.h"
 
-#include "DesktopServices.h"
+#include "common/DesktopServices.h"
 
 #include <cstdlib>
 #include <exception>

@@ -1,13 +1,13 @@
-#include "ProgramStart.h"
+#include "app/ProgramStart.h"
 
-#include "Forms.h"
-#include "GlobalState.h"
-#include "HelpViewer.h"
-#include "KsvApplication.h"
-#include "QtDesktopServices.h"
-#include "ShellTexts.h"
-#include "TForm1.h"
-#include "TLOADING.h"
+#include "app/Forms.h"
+#include "app/HelpViewer.h"
+#include "app/KsvApplication.h"
+#include "app/ShellTexts.h"
+#include "app/TForm1.h"
+#include "app/TLOADING.h"
+#include "common/GlobalState.h"
+#include "common/QtDesktopServices.h"
 
 #include <QFileInfo>
 #include <QPointer>

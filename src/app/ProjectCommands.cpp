@@ -1,11 +1,11 @@
-#include "ProjectCommands.h"
+#include "app/ProjectCommands.h"
 
-#include "AnalysisTexts.h"
-#include "DesktopServices.h"
-#include "GlobalState.h"
-#include "ParameterTable.h"
-#include "ProjectFile.h"
-#include "TReg.h"
+#include "analysis/AnalysisTexts.h"
+#include "common/DesktopServices.h"
+#include "common/GlobalState.h"
+#include "common/TReg.h"
+#include "model/ParameterTable.h"
+#include "model/ProjectFile.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,11 @@
-#include "TAboutBox.h"
+#include "app/TAboutBox.h"
 
-#include "GlobalState.h"
-#include "KsvApplication.h"
-#include "ScaleForm.h"
-#include "ShellTexts.h"
-#include "SvgPicture.h"
-#include "TLink.h"
+#include "app/KsvApplication.h"
+#include "app/ShellTexts.h"
+#include "common/GlobalState.h"
+#include "common/ScaleForm.h"
+#include "common/SvgPicture.h"
+#include "common/TLink.h"
 
 #include <QLabel>
 #include <QPushButton>

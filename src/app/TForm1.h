@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TReg.h"
+#include "common/TReg.h"
 
 #include <QMainWindow>
 

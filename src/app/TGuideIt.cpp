@@ -1,8 +1,8 @@
-#include "TGuideIt.h"
+#include "app/TGuideIt.h"
 
-#include "GlobalState.h"
-#include "ScaleForm.h"
-#include "TLink.h"
+#include "common/GlobalState.h"
+#include "common/ScaleForm.h"
+#include "common/TLink.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "TLOADING.h"
+#include "app/TLOADING.h"
 
-#include "GlobalState.h"
-#include "ScaleForm.h"
-#include "SvgPicture.h"
+#include "common/GlobalState.h"
+#include "common/ScaleForm.h"
+#include "common/SvgPicture.h"
 
 #include <QFileInfo>
 #include <QScreen>

@@ -1,8 +1,8 @@
-#include "TWelc.h"
+#include "app/TWelc.h"
 
-#include "GlobalState.h"
-#include "ScaleForm.h"
-#include "SvgPicture.h"
+#include "common/GlobalState.h"
+#include "common/ScaleForm.h"
+#include "common/SvgPicture.h"
 
 #include <QCheckBox>
 #include <QFrame>

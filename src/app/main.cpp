@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "GlobalState.h"
-#include "ProgramStart.h"
+#include "app/CommandLine.h"
+#include "app/ProgramStart.h"
+#include "common/GlobalState.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ConsoleDesktopServices.h"
+#include "common/ConsoleDesktopServices.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "DesktopServices.h"
+#include "common/DesktopServices.h"
 
-#include "ConsoleDesktopServices.h"
+#include "common/ConsoleDesktopServices.h"
 
 #include <cstring>
 

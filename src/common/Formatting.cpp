@@ -1,6 +1,6 @@
-#include "Formatting.h"
+#include "common/Formatting.h"
 
-#include "GlobalState.h"
+#include "common/GlobalState.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "GlobalState.h"
+#include "common/GlobalState.h"
 
 #include <QCoreApplication>
 #include <QDir>

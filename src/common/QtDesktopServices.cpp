@@ -1,4 +1,4 @@
-#include "QtDesktopServices.h"
+#include "common/QtDesktopServices.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "ScaleForm.h"
+#include "common/ScaleForm.h"
 
 #include <QAbstractSpinBox>
 #include <QGroupBox>

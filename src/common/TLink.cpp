@@ -1,6 +1,6 @@
-#include "TLink.h"
+#include "common/TLink.h"
 
-#include "DesktopServices.h"
+#include "common/DesktopServices.h"
 
 #include <QMouseEvent>
 

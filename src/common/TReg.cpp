@@ -1,4 +1,4 @@
-#include "TReg.h"
+#include "common/TReg.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,7 +1,7 @@
-#include "ParameterTable.h"
+#include "model/ParameterTable.h"
 
-#include "DesktopServices.h"
-#include "GlobalState.h"
+#include "common/DesktopServices.h"
+#include "common/GlobalState.h"
 
 #include <cstdlib>
 

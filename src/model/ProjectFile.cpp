@@ -1,9 +1,9 @@
-#include "ProjectFile.h"
+#include "model/ProjectFile.h"
 
-#include "DesktopServices.h"
-#include "Formatting.h"
-#include "GlobalState.h"
-#include "ParameterTable.h"
+#include "common/DesktopServices.h"
+#include "common/Formatting.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
 
 #include <QFile>
 #include <QFileInfo>

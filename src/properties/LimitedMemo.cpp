@@ -1,4 +1,4 @@
-#include "LimitedMemo.h"
+#include "properties/LimitedMemo.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

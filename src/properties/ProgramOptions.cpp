@@ -1,4 +1,4 @@
-#include "ProgramOptions.h"
+#include "properties/ProgramOptions.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GlobalState.h"
-#include "StoredUpdateSettings.h"
-#include "TReg.h"
+#include "common/GlobalState.h"
+#include "common/TReg.h"
+#include "properties/StoredUpdateSettings.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "StoredUpdateSettings.h"
+#include "properties/StoredUpdateSettings.h"
 
 UpdateSettingsLink::~UpdateSettingsLink() = default;
 

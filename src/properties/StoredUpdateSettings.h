@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TReg.h"
-#include "UpdateSettingsLink.h"
+#include "common/TReg.h"
+#include "properties/UpdateSettingsLink.h"
 
 // The update switch straight from the settings store, for the command-line
 // mode and wherever no update dialog is at hand: the value UpdateNotification

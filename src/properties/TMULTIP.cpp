@@ -1,10 +1,10 @@
-#include "TMULTIP.h"
+#include "properties/TMULTIP.h"
 
-#include "ScaleForm.h"
-#include "TLink.h"
+#include "common/ScaleForm.h"
+#include "common/TLink.h"
 
-#include "DesktopServices.h"
-#include "LimitedMemo.h"
+#include "common/DesktopServices.h"
+#include "properties/LimitedMemo.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramOptions.h"
+#include "properties/ProgramOptions.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "TUpdateAvailableDialog.h"
+#include "update/TUpdateAvailableDialog.h"
 
 #include <algorithm>
 
-#include "DesktopServices.h"
-#include "UpdateSettings.h"
+#include "common/DesktopServices.h"
+#include "update/UpdateSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TReg.h"
-#include "WebUpdate.h"
+#include "common/TReg.h"
+#include "update/WebUpdate.h"
 
 #include <QDialog>
 

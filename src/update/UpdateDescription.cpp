@@ -1,4 +1,4 @@
-#include "UpdateDescription.h"
+#include "update/UpdateDescription.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "WebUpdate.h"
+#include "update/WebUpdate.h"
 
-#include "DesktopServices.h"
+#include "common/DesktopServices.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

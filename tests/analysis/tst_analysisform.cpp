@@ -1,9 +1,9 @@
-#include "Formatting.h"
-#include "GlobalState.h"
-#include "ParameterTable.h"
-#include "ScriptedDesktopServices.h"
-#include "TFANFORM.h"
 #include "ValidationCases.h"
+#include "analysis/TFANFORM.h"
+#include "common/Formatting.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
+#include "support/ScriptedDesktopServices.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "AnalysisTexts.h"
-#include "EnergyCalculation.h"
-#include "GlobalState.h"
+#include "analysis/AnalysisTexts.h"
+#include "analysis/EnergyCalculation.h"
+#include "common/GlobalState.h"
 
 #include <QRandomGenerator>
 #include <QTest>

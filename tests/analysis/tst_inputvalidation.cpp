@@ -1,9 +1,9 @@
-#include "Formatting.h"
-#include "GlobalState.h"
-#include "InputValidation.h"
-#include "ParameterTable.h"
-#include "ScriptedDesktopServices.h"
 #include "ValidationCases.h"
+#include "analysis/InputValidation.h"
+#include "common/Formatting.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
+#include "support/ScriptedDesktopServices.h"
 
 #include <QTest>
 

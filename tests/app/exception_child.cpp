@@ -1,11 +1,11 @@
 // Started by tst_startup: the program's application object and forms, with a
 // menu command that throws. The console desktop layer writes the error box's
 // text to standard error and ends the process with the status it is given.
-#include "Forms.h"
-#include "GlobalState.h"
-#include "GuiTestSupport.h"
-#include "KsvApplication.h"
-#include "TForm1.h"
+#include "app/Forms.h"
+#include "app/KsvApplication.h"
+#include "app/TForm1.h"
+#include "common/GlobalState.h"
+#include "support/GuiTestSupport.h"
 
 #include <QMenu>
 #include <QMouseEvent>

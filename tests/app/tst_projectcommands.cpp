@@ -1,9 +1,9 @@
-#include "AnalysisTexts.h"
-#include "GlobalState.h"
-#include "ParameterTable.h"
-#include "ProjectCommands.h"
-#include "ScriptedDesktopServices.h"
-#include "TReg.h"
+#include "analysis/AnalysisTexts.h"
+#include "app/ProjectCommands.h"
+#include "common/GlobalState.h"
+#include "common/TReg.h"
+#include "model/ParameterTable.h"
+#include "support/ScriptedDesktopServices.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "GlobalState.h"
-#include "ScaleForm.h"
-#include "ScriptedDesktopServices.h"
-#include "TAboutBox.h"
-#include "TForm1.h"
-#include "TGuideIt.h"
-#include "TWelc.h"
+#include "app/TAboutBox.h"
+#include "app/TForm1.h"
+#include "app/TGuideIt.h"
+#include "app/TWelc.h"
+#include "common/GlobalState.h"
+#include "common/ScaleForm.h"
+#include "support/ScriptedDesktopServices.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
-#include "GuiTestSupport.h"
-#include "TReg.h"
+#include "common/TReg.h"
+#include "support/GuiTestSupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

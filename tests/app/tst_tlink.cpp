@@ -1,5 +1,5 @@
-#include "ScriptedDesktopServices.h"
-#include "TLink.h"
+#include "common/TLink.h"
+#include "support/ScriptedDesktopServices.h"
 
 #include <QEnterEvent>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "Formatting.h"
-#include "GlobalState.h"
-#include "ScriptedDesktopServices.h"
+#include "common/Formatting.h"
+#include "common/GlobalState.h"
+#include "support/ScriptedDesktopServices.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "SettingsTestSupport.h"
-#include "TReg.h"
+#include "common/TReg.h"
+#include "support/SettingsTestSupport.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,7 +1,7 @@
-#include "Formatting.h"
-#include "GlobalState.h"
-#include "ParameterTable.h"
-#include "ScriptedDesktopServices.h"
+#include "common/Formatting.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
+#include "support/ScriptedDesktopServices.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "GlobalState.h"
-#include "ParameterTable.h"
-#include "ProjectFile.h"
-#include "ScriptedDesktopServices.h"
+#include "common/GlobalState.h"
+#include "model/ParameterTable.h"
+#include "model/ProjectFile.h"
+#include "support/ScriptedDesktopServices.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "ProgramOptions.h"
-#include "SettingsTestSupport.h"
-#include "StoredUpdateSettings.h"
+#include "properties/ProgramOptions.h"
+#include "properties/StoredUpdateSettings.h"
+#include "support/SettingsTestSupport.h"
 
 #include <QFile>
 #include <QSettings>

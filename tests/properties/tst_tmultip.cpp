@@ -1,7 +1,7 @@
-#include "LimitedMemo.h"
-#include "ScriptedDesktopServices.h"
-#include "SettingsTestSupport.h"
-#include "TMULTIP.h"
+#include "properties/LimitedMemo.h"
+#include "properties/TMULTIP.h"
+#include "support/ScriptedDesktopServices.h"
+#include "support/SettingsTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 
-#include "TReg.h"
+#include "common/TReg.h"
 
 void AnswerUpdateQuestion()
 {

@@ -1,4 +1,4 @@
-#include "ScriptedDesktopServices.h"
+#include "support/ScriptedDesktopServices.h"
 
 #include <QTest>
 

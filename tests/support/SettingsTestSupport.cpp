@@ -1,6 +1,6 @@
-#include "SettingsTestSupport.h"
+#include "support/SettingsTestSupport.h"
 
-#include "TReg.h"
+#include "common/TReg.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,8 +1,8 @@
-#include "ScriptedDesktopServices.h"
-#include "TReg.h"
-#include "TUpdateAvailableDialog.h"
 #include "TestUpdateServer.h"
-#include "UpdateSettings.h"
+#include "common/TReg.h"
+#include "support/ScriptedDesktopServices.h"
+#include "update/TUpdateAvailableDialog.h"
+#include "update/UpdateSettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

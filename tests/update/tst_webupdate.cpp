@@ -1,9 +1,9 @@
-#include "QtDesktopServices.h"
-#include "ScriptedDesktopServices.h"
 #include "TestUpdateServer.h"
-#include "UpdateDescription.h"
-#include "UpdateSettings.h"
-#include "WebUpdate.h"
+#include "common/QtDesktopServices.h"
+#include "support/ScriptedDesktopServices.h"
+#include "update/UpdateDescription.h"
+#include "update/UpdateSettings.h"
+#include "update/WebUpdate.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -13,7 +13,7 @@
 //       description, so the description, the texts and FOLDER are published
 //       on the server in the same arrangement as on disk.
 
-#include "UpdateDescription.h"
+#include "update/UpdateDescription.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

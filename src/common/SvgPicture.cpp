@@ -1,4 +1,4 @@
-#include "SvgPicture.h"
+#include "common/SvgPicture.h"
 
 #include <QPainter>
 
