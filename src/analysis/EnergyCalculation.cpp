@@ -70,17 +70,23 @@ constexpr ResultLabel ResultLabels[] = {
     {"M002", &CalculationResults::CostWithControlPerYear, 0},
 };
 
-// One payback label: "Never" in red when there is no yearly benefit,
-// "Immediately" in blue when the cost is paid back within 0.05 years, else
-// the years with three decimals in black.
-void ShowPaybackYears(AnalysisTexts& texts, const QString& label, double cost, double benefit)
+// One payback label: "Immediately" in blue when the rebate alone covers the
+// cost, "Never" in red when nothing is saved each year, "Immediately" in blue
+// when the net cost is paid back within 0.05 years, else the years with three
+// decimals in black.
+void ShowPaybackYears(AnalysisTexts& texts, const QString& label, double netCost, double benefit)
 {
     texts.setColor(label, TextColor::Red);
+    if (!(netCost > 0)) {
+        texts.setColor(label, TextColor::Blue);
+        texts.setText(label, QStringLiteral("Immediately"));
+        return;
+    }
     if (!(benefit > 0)) {
         texts.setText(label, QStringLiteral("Never"));
         return;
     }
-    const double years = cost / benefit;
+    const double years = netCost / benefit;
     if (years <= 0.05) {
         texts.setColor(label, TextColor::Blue);
         texts.setText(label, QStringLiteral("Immediately"));
@@ -92,7 +98,7 @@ void ShowPaybackYears(AnalysisTexts& texts, const QString& label, double cost, d
 
 } // namespace
 
-bool CalculateEnergy(const CalculationInputs& in, CalculationResults& r)
+bool CalculateEnergy(const CalculationInputs& in, CalculationResults& r, PowerUnit unit)
 {
     // Site performance.
     r.OffPeakMinutes = Store((D(in.HoursPerDay) - D(in.PeakHoursPerDay)) * 60.0);
@@ -117,10 +123,11 @@ bool CalculateEnergy(const CalculationInputs& in, CalculationResults& r)
     r.LookBackPeriod = Store(D(in.LookBackDistance) / D(r.ChainFeetPerSecond));
     r.ReducedSpeedPercent = 10.0f;
     r.MotorPowerShown = Store(in.MotorPower);
-    r.FullSpeedKw = Store(D(in.MotorPower) * 746.0 / 1000.0);
+    const double kwPerUnit = unit == PowerUnit::kW ? 1.0 : 746.0 / 1000.0;
+    r.FullSpeedKw = Store(D(in.MotorPower) * kwPerUnit);
     const double reducedFraction = D(r.ReducedSpeedPercent) / 100.0;
     r.ReducedSpeedPower = Store(reducedFraction * reducedFraction * reducedFraction * D(in.MotorPower));
-    r.ReducedSpeedKw = Store(D(r.ReducedSpeedPower) * 746.0 / 1000.0);
+    r.ReducedSpeedKw = Store(D(r.ReducedSpeedPower) * kwPerUnit);
     r.SavedKw = Store(D(r.FullSpeedKw) - D(r.ReducedSpeedKw));
 
     // Peak demand: the fans slow down between cars, at most for the look-back period.
@@ -154,6 +161,22 @@ bool CalculateEnergy(const CalculationInputs& in, CalculationResults& r)
     return true;
 }
 
+QString CalculationStopText(const CalculationInputs& in)
+{
+    CalculationResults scratch;
+    if (CalculateEnergy(in, scratch))
+        return QString();
+    QString entry;
+    if (scratch.PeakCarsPerDay == 0)
+        entry = in.PeakHoursPerDay == 0 ? QStringLiteral("Peak Demand Hours per Day")
+                                        : QStringLiteral("Average Cars per Peak Demand Hour");
+    else if (scratch.ChainSpeedShown == 0 || in.JobSpacing != 0)
+        entry = QStringLiteral("Chain Speed");
+    else
+        entry = QStringLiteral("Job Spacing");
+    return QStringLiteral("No savings can be calculated: %1 must not be 0.").arg(entry);
+}
+
 void Recalculate(AnalysisTexts& texts)
 {
     GlobalState& g = globalState();
@@ -174,9 +197,17 @@ void Recalculate(AnalysisTexts& texts)
     in.LookBackDistance = read("A113");
     in.RuntimeHandicap = Store(D(read("A115")) / 100.0); // typed in percent
 
-    if (CalculateEnergy(in, g.Results)) {
+    if (CalculateEnergy(in, g.Results, g.PowerInKW ? PowerUnit::kW : PowerUnit::HP)) {
         for (const ResultLabel& label : ResultLabels)
             texts.setText(QLatin1String(label.name), FormatNumber(label.decimals, g.Results.*label.member));
+        texts.setText(CalculationNoteName, QString());
+    } else {
+        // The figures of an earlier site must never stand as this one's.
+        g.Results = CalculationResults{};
+        for (const ResultLabel& label : ResultLabels)
+            texts.setText(QLatin1String(label.name), QString());
+        texts.setText(CalculationNoteName, CalculationStopText(in));
+        texts.setColor(CalculationNoteName, TextColor::Red);
     }
     ShowPayback(texts);
 }
@@ -186,9 +217,9 @@ void ShowPayback(AnalysisTexts& texts)
     const GlobalState& g = globalState();
     texts.setText(QStringLiteral("FLOWM"), QStringLiteral("Payback Estimation: Dryer Application "));
 
-    const double benefit = (D(g.Results.CostNoControlPerYear) - D(g.Results.CostWithControlPerYear)) +
-                           D(g.Inputs.MotorPower) * D(g.Inputs.RebatePerPower);
-    ShowPaybackYears(texts, QStringLiteral("M004"), D(g.Inputs.SystemCost), benefit);
-    ShowPaybackYears(texts, QStringLiteral("M005"), D(g.Inputs.SystemCost) + D(g.Inputs.OtherEquipmentCost),
-                     benefit);
+    const double benefit = D(g.Results.CostNoControlPerYear) - D(g.Results.CostWithControlPerYear);
+    const double rebate = D(g.Inputs.MotorPower) * D(g.Inputs.RebatePerPower);
+    ShowPaybackYears(texts, QStringLiteral("M004"), D(g.Inputs.SystemCost) - rebate, benefit);
+    ShowPaybackYears(texts, QStringLiteral("M005"),
+                     D(g.Inputs.SystemCost) + D(g.Inputs.OtherEquipmentCost) - rebate, benefit);
 }

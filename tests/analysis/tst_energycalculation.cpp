@@ -49,18 +49,26 @@ std::array<float, 28> ResultValues(const CalculationResults& results)
     return values;
 }
 
-// Every label the calculation writes must hold a number or a payback text:
-// never empty, never "inf" or "nan".
+// Every label the calculation writes must hold a number or a payback text,
+// never "inf" or "nan". When a guard stopped the calculation, the red note
+// says why and no result label shows any figure at all.
 void VerifyLabelsReadable(const AnalysisTexts& texts)
 {
-    QStringList names = ResultLabelNames();
-    names << "FLOWM";
-    for (const QString& name : names) {
+    const bool stopped = !texts.text("CALCNOTE").isEmpty();
+    for (const QString& name : ResultLabelNames()) {
         const QString text = texts.text(name);
+        if (name == "M004" || name == "M005") {
+            if (stopped)
+                QVERIFY2(text == "Never" || text == "Immediately", qPrintable(name + " reads " + text));
+        } else if (stopped) {
+            QVERIFY2(text.isEmpty(), qPrintable(name + " still reads " + text));
+            continue;
+        }
         QVERIFY2(!text.isEmpty(), qPrintable(name + " is empty"));
         QVERIFY2(!text.contains("inf", Qt::CaseInsensitive), qPrintable(name + " reads " + text));
         QVERIFY2(!text.contains("nan", Qt::CaseInsensitive), qPrintable(name + " reads " + text));
     }
+    QVERIFY(!texts.text("FLOWM").isEmpty());
     for (float value : ResultValues(globalState().Results))
         QVERIFY(std::isfinite(value));
 }
@@ -77,6 +85,7 @@ private Q_SLOTS:
     void init()
     {
         SetSeparators('.', ',');
+        globalState().PowerInKW = false;
         globalState().Inputs = CalculationInputs{};
         globalState().Results = CalculationResults{};
     }
@@ -179,27 +188,39 @@ private Q_SLOTS:
         QTest::addColumn<TextColor>("colorM004");
         QTest::addColumn<TextColor>("colorM005");
 
+        const QString noteStart = "CALCNOTE=No savings can be calculated: ";
         QTest::newRow("no peak cars before any calculation")
             << false << QStringList{"A111=0"}
-            << QStringList{"L001=sec.", "L004=sec.",  "K003=sec.", "M003=sec.",
-                           "M001=sec.", "M004=Never", "M005=Never"}
+            << QStringList{"L001=",      "L004=",
+                           "K003=",      "M003=",
+                           "M001=",      "M004=Never",
+                           "M005=Never", noteStart + "Average Cars per Peak Demand Hour must not be 0."}
             << TextColor::Red << TextColor::Red;
-        QTest::newRow("no peak cars, paybacks still follow the rebate")
+        QTest::newRow("no peak hours") << false << QStringList{"A110=0"}
+                                       << QStringList{"L003=", "P007=", "M004=Never",
+                                                      noteStart + "Peak Demand Hours per Day must not be 0."}
+                                       << TextColor::Red << TextColor::Red;
+        QTest::newRow("no peak cars, a rebate below the cost never pays back")
             << false << QStringList{"A111=0", "A108=1.0"}
-            << QStringList{"L004=sec.", "P007=sec.", "M004=33.333 Years", "M005=116.667 Years"}
-            << TextColor::Black << TextColor::Black;
-        QTest::newRow("no peak cars after a calculation keeps the labels")
+            << QStringList{"L004=", "P007=", "M004=Never", "M005=Never"} << TextColor::Red << TextColor::Red;
+        QTest::newRow("no peak cars, a rebate that covers the system cost")
+            << false << QStringList{"A111=0", "A108=40.0"}
+            << QStringList{"L004=", "M003=", "M004=Immediately", "M005=Never"} << TextColor::Blue
+            << TextColor::Red;
+        QTest::newRow("no peak cars after a calculation shows no earlier figure")
             << true << QStringList{"A111=0", "A109=8,000", "A103=500"}
-            << QStringList{"L002=110", "L004=240", "M003=2,531.88", "M004=3.160 Years", "M005=7.109 Years"}
-            << TextColor::Black << TextColor::Black;
-        QTest::newRow("chain speed 0 keeps the labels")
+            << QStringList{"L002=", "L004=", "M003=", "M001=", "M004=Never", "M005=Never"} << TextColor::Red
+            << TextColor::Red;
+        QTest::newRow("chain speed 0 after a calculation shows no earlier figure")
             << true << QStringList{"A114=0", "A101=12"}
-            << QStringList{"L001=420", "L006=120", "L009=30.00", "M001=2,534", "M004=1.580 Years"}
-            << TextColor::Black << TextColor::Black;
-        QTest::newRow("job spacing 0 keeps the labels")
+            << QStringList{"L001=", "L006=",      "L009=",
+                           "M001=", "M004=Never", noteStart + "Chain Speed must not be 0."}
+            << TextColor::Red << TextColor::Red;
+        QTest::newRow("job spacing 0 after a calculation shows no earlier figure")
             << true << QStringList{"A112=0"}
-            << QStringList{"L005=30", "L007=3,600", "L008=1.00", "P001=20.00", "M005=5.529 Years"}
-            << TextColor::Black << TextColor::Black;
+            << QStringList{"L005=", "L007=",      "L008=",
+                           "P001=", "M005=Never", noteStart + "Job Spacing must not be 0."}
+            << TextColor::Red << TextColor::Red;
         QTest::newRow("look-back distance 0")
             << false << QStringList{"A113=0"}
             << QStringList{"P001=0.00", "P002=0.00", "P003=0.00", "P004=0.00",  "P005=0.00", "P007=0.00",
@@ -227,13 +248,16 @@ private Q_SLOTS:
         QTest::newRow("system cost 0 pays back immediately")
             << false << QStringList{"A109=0"} << QStringList{"M004=Immediately", "M005=3.950 Years"}
             << TextColor::Blue << TextColor::Black;
-        QTest::newRow("payback of exactly 0.05 years is immediate")
+        QTest::newRow("rebate larger than the system cost pays back immediately")
             << false << QStringList{"A113=0", "A105=2.0", "A108=10.0", "A109=1"}
-            << QStringList{"P008=2.00", "M003=0.00", "M004=Immediately", "M005=500.050 Years"}
-            << TextColor::Blue << TextColor::Black;
-        QTest::newRow("rebate alone makes the benefit positive")
+            << QStringList{"P008=2.00", "M003=0.00", "M004=Immediately", "M005=Never"} << TextColor::Blue
+            << TextColor::Red;
+        QTest::newRow("a rebate without any saving never pays back")
             << false << QStringList{"A113=0", "A108=1.0"}
-            << QStringList{"M003=0.00", "M004=33.333 Years", "M005=116.667 Years"} << TextColor::Black
+            << QStringList{"M003=0.00", "M004=Never", "M005=Never"} << TextColor::Red << TextColor::Red;
+        QTest::newRow("a rebate is taken off the cost once")
+            << false << QStringList{"A108=10.0"}
+            << QStringList{"M003=2,531.88", "M004=1.106 Years", "M005=5.056 Years"} << TextColor::Black
             << TextColor::Black;
         QTest::newRow("every car in the peak hours")
             << false << QStringList{"A103=240"}
@@ -274,6 +298,106 @@ private Q_SLOTS:
         QCOMPARE(texts.color("M005"), colorM005);
         QCOMPARE(texts.text("FLOWM"), QString("Payback Estimation: Dryer Application "));
         VerifyLabelsReadable(texts);
+    }
+
+    void calculationAfterAStopClearsTheNote()
+    {
+        AnalysisTextMap texts = DefaultTexts();
+        texts.setText("A114", "0");
+        Recalculate(texts);
+        QCOMPARE(texts.text("CALCNOTE"), QString("No savings can be calculated: Chain Speed must not be 0."));
+        QCOMPARE(texts.color("CALCNOTE"), TextColor::Red);
+        texts.setText("A114", "120");
+        Recalculate(texts);
+        QCOMPARE(texts.text("CALCNOTE"), QString());
+        QCOMPARE(texts.text("L009"), QString("30.00"));
+        QCOMPARE(texts.text("M004"), QString("1.580 Years"));
+    }
+
+    // The payback rule on its own: the rebate is paid once and lowers the
+    // cost; the yearly benefit is the energy cost saved.
+    void paybackRule_data()
+    {
+        QTest::addColumn<float>("noControl");
+        QTest::addColumn<float>("withControl");
+        QTest::addColumn<float>("rebateTotal"); // motor power 10 x rebate per unit
+        QTest::addColumn<float>("systemCost");
+        QTest::addColumn<float>("otherCost");
+        QTest::addColumn<QString>("m004");
+        QTest::addColumn<QString>("m005");
+        QTest::newRow("no rebate") << 1021.0f << 21.0f << 0.0f << 4000.0f << 1000.0f << "4.000 Years"
+                                   << "5.000 Years";
+        QTest::newRow("rebate taken off once")
+            << 1021.0f << 21.0f << 1000.0f << 4000.0f << 1000.0f << "3.000 Years"
+            << "4.000 Years";
+        QTest::newRow("exactly 0.05 years is immediate")
+            << 21.0f << 1.0f << 0.0f << 1.0f << 999.0f << "Immediately"
+            << "50.000 Years";
+        QTest::newRow("rebate equal to the cost")
+            << 0.0f << 0.0f << 4000.0f << 4000.0f << 0.0f << "Immediately"
+            << "Immediately";
+        QTest::newRow("rebate larger than the system cost, no saving")
+            << 10.0f << 10.0f << 5000.0f << 4000.0f << 2000.0f << "Immediately"
+            << "Never";
+        QTest::newRow("saving of 0 with no rebate") << 5.0f << 5.0f << 0.0f << 1.0f << 1.0f << "Never"
+                                                    << "Never";
+        QTest::newRow("negative saving") << 5.0f << 15.0f << 0.0f << 1.0f << 1.0f << "Never"
+                                         << "Never";
+    }
+    void paybackRule()
+    {
+        QFETCH(float, noControl);
+        QFETCH(float, withControl);
+        QFETCH(float, rebateTotal);
+        QFETCH(float, systemCost);
+        QFETCH(float, otherCost);
+        QFETCH(QString, m004);
+        QFETCH(QString, m005);
+        GlobalState& g = globalState();
+        g.Results.CostNoControlPerYear = noControl;
+        g.Results.CostWithControlPerYear = withControl;
+        g.Inputs.MotorPower = 10;
+        g.Inputs.RebatePerPower = rebateTotal / 10;
+        g.Inputs.SystemCost = systemCost;
+        g.Inputs.OtherEquipmentCost = otherCost;
+        AnalysisTextMap texts;
+        ShowPayback(texts);
+        QCOMPARE(texts.text("M004"), m004);
+        QCOMPARE(texts.text("M005"), m005);
+        auto colorOf = [](const QString& text) {
+            return text == "Never"         ? TextColor::Red
+                   : text == "Immediately" ? TextColor::Blue
+                                           : TextColor::Black;
+        };
+        QCOMPARE(texts.color("M004"), colorOf(m004));
+        QCOMPARE(texts.color("M005"), colorOf(m005));
+    }
+
+    // With kW chosen the motor power is taken as kW; with HP it is converted.
+    void motorPowerUnit_data()
+    {
+        QTest::addColumn<bool>("kW");
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("HP") << false << "120.0"
+                            << QStringList{"P008=120.00", "P009=89.52",    "P010=0.09",
+                                           "P011=89.43",  "M003=2,531.88", "M004=1.580 Years"};
+        QTest::newRow("kW") << true << "90.0" << QStringList{"P008=90.00", "P009=90.00", "P010=0.09",
+                                                             "P011=89.91", "M001=2,548", "M003=2,545.45"};
+        QTest::newRow("kW 120") << true << "120.0"
+                                << QStringList{"P009=120.00", "P010=0.12", "P011=119.88", "M001=3,397"};
+    }
+    void motorPowerUnit()
+    {
+        QFETCH(bool, kW);
+        QFETCH(QString, power);
+        QFETCH(QStringList, expected);
+        globalState().PowerInKW = kW;
+        AnalysisTextMap texts = DefaultTexts();
+        texts.setText("A105", power);
+        Recalculate(texts);
+        for (const QString& pair : expected)
+            QCOMPARE(pair.section('=', 0, 0) + "=" + texts.text(pair.section('=', 0, 0)), pair);
     }
 
     // A guard stops the calculation at the stored single-precision value and
