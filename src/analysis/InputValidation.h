@@ -26,6 +26,10 @@ struct FieldCorrection
     QString text;          // the field's text after the check
     bool beep = false;     // the entry was outside the range and was set to a bound
     bool modified = false; // the check marks the project as modified
+    // What the check changed beyond the standard writing of the number, in
+    // words to show under the field after its caption, e.g. "24 is the most
+    // (1 to 24)."; empty when the entry stood as typed.
+    QString note;
 };
 
 // CheckRange: an empty text stays empty. Otherwise the text is read with
@@ -39,3 +43,8 @@ FieldCorrection CheckRange(const QString& text, const ParameterDefinition& slot)
 // the same way and written in fixed-point notation with the slot's decimals,
 // "." and no thousands separator. It always marks the project as modified.
 FieldCorrection A110Exit(const QString& text, const ParameterDefinition& slot);
+
+// The hint added to a correction note when the entry holds the thousands
+// separator where no thousands group can be (as in "0,14" typed by someone
+// used to a decimal comma); empty otherwise.
+QString SeparatorHint(const QString& typed, QChar decimalSep, QChar thousandSep);

@@ -72,6 +72,67 @@ private Q_SLOTS:
         QCOMPARE(ReadNumber(c.text), float(value));
         QVERIFY(!globalState().ProjectModified); // the rules only report; the form marks the project
     }
+
+    // Every correction beyond the standard writing of the number says what
+    // happened, to be shown under the field after its caption.
+    void correctionNotes_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("separators");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("above max") << "A101"
+                                   << ".,"
+                                   << "30"
+                                   << "24 is the most (1 to 24).";
+        QTest::newRow("below min") << "A101"
+                                   << ".,"
+                                   << "0"
+                                   << "1 is the least (1 to 24).";
+        QTest::newRow("decimal comma read as thousands")
+            << "A104"
+            << ".,"
+            << "0,14"
+            << "10.00 is the most (0.00 to 10.00). \",\" separates thousands; the decimal separator is "
+               "\".\".";
+        QTest::newRow("decimal point under German separators")
+            << "A103"
+            << ",."
+            << "1.5"
+            << "1.5 was read as 15. \".\" separates thousands; the decimal separator is \",\".";
+        QTest::newRow("thousands in place") << "A109"
+                                            << ".,"
+                                            << "4,000"
+                                            << "";
+        QTest::newRow("rounded only") << "A104"
+                                      << ".,"
+                                      << "0.123"
+                                      << "";
+        QTest::newRow("empty stays empty") << "A101"
+                                           << ".,"
+                                           << ""
+                                           << "";
+        QTest::newRow("empty handicap becomes 0") << "A115"
+                                                  << ".,"
+                                                  << ""
+                                                  << "an empty entry counts as 0.";
+        QTest::newRow("handicap above max") << "A115"
+                                            << ".,"
+                                            << "150"
+                                            << "100 is the most (0 to 100).";
+    }
+    void correctionNotes()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, separators);
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        SetSeparators(separators[0], separators[1]);
+        const ParameterDefinition& slot = parameterTable().Current[field.mid(2).toInt()];
+        const bool a110 = field >= QLatin1String("A115") && field <= QLatin1String("A119");
+        const FieldCorrection c = a110 ? A110Exit(typed, slot) : CheckRange(typed, slot);
+        QCOMPARE(c.note, note);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInputValidation)
