@@ -1,5 +1,7 @@
 #include "common/FitToScreen.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
@@ -104,4 +106,36 @@ void FitToScreen(QWidget* window)
     topLeft.setX(qBound(available.left(), topLeft.x(), available.right() + 1 - frame.width()));
     topLeft.setY(qBound(available.top(), topLeft.y(), available.bottom() + 1 - frame.height()));
     window->move(topLeft);
+}
+
+namespace {
+
+class WindowFitter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = widget->windowType();
+            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+                FitToScreen(widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void KeepWindowsOnScreen()
+{
+    static const QString name = QStringLiteral("KsvWindowFitter");
+    if (!qApp || qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* fitter = new WindowFitter(qApp);
+    fitter->setObjectName(name);
+    qApp->installEventFilter(fitter);
 }

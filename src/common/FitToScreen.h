@@ -15,3 +15,8 @@ class QWidget;
 // Call it when the window is about to be shown (its screen is known then);
 // calling it again changes nothing.
 void FitToScreen(QWidget* window);
+
+// Fits every window of the program to its screen as it is about to be shown,
+// dialogs and message boxes included (pop-up menus, tool tips and the like
+// are not windows in this sense). Installed once at program start.
+void KeepWindowsOnScreen();

@@ -106,6 +106,22 @@ private Q_SLOTS:
         verifyInside(&window, available());
         QCOMPARE(window.centralWidget(), client);
     }
+
+    // Once installed, every window is fitted as it is shown, without a call
+    // of its own.
+    void everyWindowIsFittedWhenShown()
+    {
+        KeepWindowsOnScreen();
+        KeepWindowsOnScreen(); // a second installation adds nothing
+        QWidget window;
+        window.setFixedSize(available().width() + 100, available().height() + 100);
+        auto* button = new QPushButton("Bottom", &window);
+        button->move(20, window.height() - 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        verifyInside(&window, available());
+        verifyReachable(&window, button);
+    }
 };
 
 QTEST_MAIN(TestFitToScreen)
