@@ -1,10 +1,22 @@
 #include "common/TReg.h"
 
+#include "common/DesktopServices.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -44,6 +56,56 @@ std::unique_ptr<QSettings> openStore(const QString& path, TReg::TRoot root, cons
 #endif
 }
 
+// A settings path that exists but is no regular file. QFileInfo follows
+// links, so a link to a device counts too; nothing is opened, so a FIFO does
+// not block.
+bool NotARegularFile(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.exists() && !info.isFile();
+}
+
+// Values written while the store could not take them, by settings file and
+// key, so that the rest of the run still sees them.
+QHash<QString, QHash<QString, QString>>& KeptValues()
+{
+    static QHash<QString, QHash<QString, QString>> values;
+    return values;
+}
+
+// Why a settings file cannot be written, in the system's words.
+QString WriteFailureReason(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != ENOENT)
+        return SystemErrorText(errno);
+    // The file itself could be written: the folder cannot take the new file
+    // that replaces it.
+    QByteArray probe = QFile::encodeName(QFileInfo(file).absolutePath()) + "/.ksvsettingsXXXXXX";
+    const int t = ::mkstemp(probe.data());
+    if (t < 0)
+        return SystemErrorText(errno);
+    ::close(t);
+    ::unlink(probe.constData());
+    return SystemErrorText(EIO);
+#else
+    return QStringLiteral("access denied");
+#endif
+}
+
+void ReportWriteFailureOnce(const QString& file, const QString& reason)
+{
+    static QSet<QString> reported;
+    if (reported.contains(file))
+        return;
+    reported.insert(file);
+    services().message(MessageKind::Warning, QStringLiteral("Settings cannot be saved: ") + reason);
+}
+
 bool parseInteger(const QString& text, long long& value)
 {
     bool ok = false;
@@ -73,6 +135,10 @@ QString TReg::storageFile(const QString& path)
 
 bool TReg::Open()
 {
+#ifndef Q_OS_WIN
+    if (NotARegularFile(storageFile(m_path)))
+        return false;
+#endif
     QString group;
     auto store = openStore(m_path, m_root, m_section, group);
     if (!group.isEmpty())
@@ -83,8 +149,20 @@ bool TReg::Open()
 bool TReg::readText(const QString& section, const QString& name, QString& text) const
 {
     QString group;
+#ifndef Q_OS_WIN
+    const QString file = storageFile(m_path);
+    const QString keptKey = keyParts(section).join(QLatin1Char('/')) + QLatin1Char('/') + name;
+    const auto kept = KeptValues().constFind(file);
+    if (kept != KeptValues().cend() && kept->contains(keptKey)) {
+        text = kept->value(keptKey);
+        return true;
+    }
+    if (NotARegularFile(file))
+        return false;
+#endif
     auto store = openStore(m_path, m_root, section, group);
-    if (store->status() != QSettings::NoError)
+    // A store that could not be written (AccessError) is still read.
+    if (store->status() == QSettings::FormatError)
         return false;
     const QString key = group.isEmpty() ? name : group + QLatin1Char('/') + name;
     const QVariant value = store->value(key);
@@ -136,10 +214,28 @@ QString TReg::ReadString(const QString& section, const QString& name, const QStr
 void TReg::WriteString(const QString& section, const QString& name, const QString& value)
 {
     QString group;
+#ifndef Q_OS_WIN
+    const QString file = storageFile(m_path);
+    if (NotARegularFile(file)) {
+        KeptValues()[file].insert(keyParts(section).join(QLatin1Char('/')) + QLatin1Char('/') + name, value);
+        ReportWriteFailureOnce(
+            file, QStringLiteral("%1 is not a regular file.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+#endif
     auto store = openStore(m_path, m_root, section, group);
     const QString key = group.isEmpty() ? name : group + QLatin1Char('/') + name;
     store->setValue(key, value);
-    store->sync(); // a failed write is not reported
+    store->sync();
+#ifndef Q_OS_WIN
+    // QSettings keeps the value for this run even when the file refused it.
+    if (store->status() == QSettings::AccessError) {
+        KeptValues()[file].insert(keyParts(section).join(QLatin1Char('/')) + QLatin1Char('/') + name, value);
+        ReportWriteFailureOnce(file, WriteFailureReason(file));
+    } else if (KeptValues().contains(file)) {
+        KeptValues()[file].remove(keyParts(section).join(QLatin1Char('/')) + QLatin1Char('/') + name);
+    }
+#endif
 }
 
 void TReg::WriteBool(const QString& section, const QString& name, bool value)

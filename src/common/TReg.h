@@ -5,7 +5,15 @@
 // The settings store. Every value is kept as text below one key path of the
 // current user (booleans as "1"/"0", integers as decimal digits); every read
 // and write opens and closes the store by itself. A missing or malformed value
-// reads as the caller's default, and a failed write is skipped silently.
+// reads as the caller's default.
+//
+// Reading never depends on writing: a store that can be read but not written
+// is still read. The first failed write of a store is reported once, as
+// "Settings cannot be saved: " and the system's reason; the value written is
+// kept for the rest of the run. A settings path that is no regular file (a
+// device, a FIFO, a socket, a folder, or a link to one of these) is neither
+// read nor written, so that it is never blocked on or replaced: the program
+// runs on its defaults and what it writes is kept in memory only.
 //
 // On Windows the store is the registry under HKEY_CURRENT_USER\<Path>. On
 // other systems the key path becomes one INI file below the user's
