@@ -70,30 +70,13 @@ constexpr ResultLabel ResultLabels[] = {
     {"M002", &CalculationResults::CostWithControlPerYear, 0},
 };
 
-// One payback label: "Immediately" in blue when the rebate alone covers the
-// cost, "Never" in red when nothing is saved each year, "Immediately" in blue
-// when the net cost is paid back within 0.05 years, else the years with three
-// decimals in black.
-void ShowPaybackYears(AnalysisTexts& texts, const QString& label, double netCost, double benefit)
+// One payback label: red "Never", blue "Immediately", black years.
+void ShowPaybackLabel(AnalysisTexts& texts, const QString& label, const Payback& payback)
 {
-    texts.setColor(label, TextColor::Red);
-    if (!(netCost > 0)) {
-        texts.setColor(label, TextColor::Blue);
-        texts.setText(label, QStringLiteral("Immediately"));
-        return;
-    }
-    if (!(benefit > 0)) {
-        texts.setText(label, QStringLiteral("Never"));
-        return;
-    }
-    const double years = netCost / benefit;
-    if (years <= 0.05) {
-        texts.setColor(label, TextColor::Blue);
-        texts.setText(label, QStringLiteral("Immediately"));
-        return;
-    }
-    texts.setColor(label, TextColor::Black);
-    texts.setText(label, FixedPoint(3, years) + QStringLiteral(" Years"));
+    texts.setText(label, payback.text);
+    texts.setColor(label, payback.kind == Payback::Kind::Never         ? TextColor::Red
+                          : payback.kind == Payback::Kind::Immediately ? TextColor::Blue
+                                                                       : TextColor::Black);
 }
 
 } // namespace
@@ -212,14 +195,43 @@ void Recalculate(AnalysisTexts& texts)
     ShowPayback(texts);
 }
 
+Payback PaybackFor(double netCost, double benefit)
+{
+    Payback p;
+    if (!(netCost > 0)) {
+        p.kind = Payback::Kind::Immediately;
+    } else if (!(benefit > 0)) {
+        p.kind = Payback::Kind::Never;
+    } else {
+        const double years = netCost / benefit;
+        if (years <= 0.05) {
+            p.kind = Payback::Kind::Immediately;
+        } else {
+            p.kind = Payback::Kind::Years;
+            p.years = years;
+        }
+    }
+    p.text = p.kind == Payback::Kind::Immediately ? QStringLiteral("Immediately")
+             : p.kind == Payback::Kind::Never     ? QStringLiteral("Never")
+                                                  : FixedPoint(3, p.years) + QStringLiteral(" Years");
+    return p;
+}
+
+Paybacks PaybacksFor(const CalculationInputs& in, const CalculationResults& r)
+{
+    Paybacks p;
+    p.benefit = D(r.CostNoControlPerYear) - D(r.CostWithControlPerYear);
+    p.rebate = D(in.MotorPower) * D(in.RebatePerPower);
+    p.systemOnly = PaybackFor(D(in.SystemCost) - p.rebate, p.benefit);
+    p.withEquipment = PaybackFor(D(in.SystemCost) + D(in.OtherEquipmentCost) - p.rebate, p.benefit);
+    return p;
+}
+
 void ShowPayback(AnalysisTexts& texts)
 {
     const GlobalState& g = globalState();
     texts.setText(QStringLiteral("FLOWM"), QStringLiteral("Payback Estimation: Dryer Application "));
-
-    const double benefit = D(g.Results.CostNoControlPerYear) - D(g.Results.CostWithControlPerYear);
-    const double rebate = D(g.Inputs.MotorPower) * D(g.Inputs.RebatePerPower);
-    ShowPaybackYears(texts, QStringLiteral("M004"), D(g.Inputs.SystemCost) - rebate, benefit);
-    ShowPaybackYears(texts, QStringLiteral("M005"),
-                     D(g.Inputs.SystemCost) + D(g.Inputs.OtherEquipmentCost) - rebate, benefit);
+    const Paybacks paybacks = PaybacksFor(g.Inputs, g.Results);
+    ShowPaybackLabel(texts, QStringLiteral("M004"), paybacks.systemOnly);
+    ShowPaybackLabel(texts, QStringLiteral("M005"), paybacks.withEquipment);
 }

@@ -35,6 +35,37 @@ inline const QString CalculationNoteName = QStringLiteral("CALCNOTE");
 // that must not be 0. ShowPayback follows in both cases.
 void Recalculate(AnalysisTexts& texts);
 
+// The payback of one investment: paid back at once, never, or after `years`.
+struct Payback
+{
+    enum class Kind
+    {
+        Immediately,
+        Never,
+        Years,
+    };
+    Kind kind = Kind::Never;
+    double years = 0; // the years to pay back; 0 unless kind is Years
+    QString text;     // as the step shows it: "Immediately", "Never" or "1.580 Years"
+};
+
+// The rule of the payback labels: "Immediately" when the rebate alone covers
+// the cost (net cost 0 or less), "Never" when nothing is saved each year,
+// "Immediately" when the net cost is paid back within 0.05 years, otherwise
+// the years with three decimals.
+Payback PaybackFor(double netCost, double yearlyBenefit);
+
+// The two paybacks of the current inputs and results: the Kestrova system
+// alone (M004) and with the other equipment (M005).
+struct Paybacks
+{
+    Payback systemOnly;
+    Payback withEquipment;
+    double rebate = 0;  // motor power x rebate per unit, paid once
+    double benefit = 0; // the energy cost saved each year
+};
+Paybacks PaybacksFor(const CalculationInputs& inputs, const CalculationResults& results);
+
 // Sets the texts and colours of M004 and M005 and the caption of FLOWM from
 // the current inputs and results. The rebate (motor power x rebate per unit)
 // is paid once, so it lowers the cost to be paid back; the yearly benefit is
