@@ -102,6 +102,8 @@ struct GlobalState
     bool WelcomeMessage = false;
     bool PreprintedLetterhead = false;
     bool AutoUpdateCheck = false;
+    // Report option L9: the savings chart on page 2 of the report.
+    bool ShowSavingsChart = true;
 
     bool AnalysisFormReady = false;
     CalculationInputs Inputs;   // CalculationInputs

@@ -60,6 +60,10 @@ void ProgramOptions::Load(SettingsWrites writes)
     g.AutoUpdateCheck = updateLink().UpdateNotificationEnabled();
     c.L[7] = g.AutoUpdateCheck;
 
+    // The savings chart on the report, a switch of its own beside L1 to L8.
+    g.ShowSavingsChart = m_regist.ReadBool(Program, QStringLiteral("L9"), true);
+    c.L[8] = g.ShowSavingsChart;
+
     // 4. The two memos.
     c.PRBY = MemoFromStored(m_regist.ReadString(User, QStringLiteral("PREP")));
     c.CompanyInfo = MemoFromStored(m_regist.ReadString(User, QStringLiteral("CPINFO")));
@@ -118,6 +122,7 @@ void ProgramOptions::PrepareShow()
     // so saves, the switch as it is now, never a stale copy.
     g.AutoUpdateCheck = updateLink().UpdateNotificationEnabled();
     c.L[7] = g.AutoUpdateCheck;
+    c.L[8] = g.ShowSavingsChart;
     c.LOGOFILEN = LogoFileName();
     c.LOGOFILENHint = LogoFileName();
 
@@ -131,8 +136,8 @@ void ProgramOptions::Save()
     GlobalState& g = globalState();
     const ProgramOptionControls& c = m_controls;
 
-    // 1. The eight switches.
-    for (int i = 0; i < 8; ++i)
+    // 1. The eight switches, and the savings chart's.
+    for (int i = 0; i < 9; ++i)
         m_regist.WriteBool(Program, switchName(i), c.L[i]);
 
     // 2. The power unit.
@@ -155,6 +160,7 @@ void ProgramOptions::Save()
     for (std::size_t i = 0; i < switches.size(); ++i)
         g.*switches[i].field = c.L[i];
     g.AutoUpdateCheck = c.L[7];
+    g.ShowSavingsChart = c.L[8];
 
     // 7. The logo file name.
     m_regist.WriteString(CustomReport, QStringLiteral("LOGOFN"), c.LOGOFILEN);

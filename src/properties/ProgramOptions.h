@@ -20,7 +20,7 @@ QString& LogoFileName();
 // file reader sets the unit and currency choices.
 struct ProgramOptionControls
 {
-    std::array<bool, 8> L{}; // check boxes L1 ... L8; L[0] is L1
+    std::array<bool, 9> L{}; // check boxes L1 ... L9; L[0] is L1
     bool KW = false;         // power unit kW
     bool HP = false;         // power unit HP
     int CurrencyButton = -1; // 0 CUR001 (euro), 1 CUR002 (dollar), 2 CUR003 (custom), -1 none
@@ -50,6 +50,7 @@ struct SwitchOption
 // Stored values, all text under SOFTWARE\NORVANE\KESTROVA\SETUP:
 //   PROGRAM\L1 ... L7  switches (defaults: L1, L2, L6 on; the rest off)
 //   PROGRAM\L8         the update switch, written only
+//   PROGRAM\L9         the savings chart on the report (default on)
 //   PROGRAM\PS         power unit, "1" kW, "0" HP (default HP)
 //   PROGRAM\CS         currency mode 0, 1 or 2 (default 0)
 //   PROGRAM\CC         custom currency text (default "-")

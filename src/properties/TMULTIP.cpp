@@ -65,6 +65,9 @@ TMULTIP::TMULTIP(QWidget* parent, UpdateSettingsLink* updateLink) : QDialog(pare
     m_L[0] = makeCheckBox(general, "L1", QStringLiteral("Show Customer Information on final report"),
                           QStringLiteral("Check to show customer information on the energy savings "
                                          "estimator report."));
+    m_L[8] = makeCheckBox(general, "L9", QStringLiteral("Show savings chart on the report"),
+                          QStringLiteral("Check to show the cumulative savings chart and its summary on "
+                                         "page 2 of the energy savings estimator report."));
     m_L[5] =
         makeCheckBox(general, "L6", QStringLiteral("Welcome message"),
                      QStringLiteral("When checked welcome message will appear when program is started."));
@@ -77,6 +80,7 @@ TMULTIP::TMULTIP(QWidget* parent, UpdateSettingsLink* updateLink) : QDialog(pare
     connect(m_proxyLink, &TLink::clicked, this, &TMULTIP::ProxyClick);
     auto* generalLayout = new QVBoxLayout(general);
     generalLayout->addWidget(m_L[0]);
+    generalLayout->addWidget(m_L[8]);
     generalLayout->addWidget(m_L[5]);
     generalLayout->addWidget(m_L[7]);
     generalLayout->addWidget(m_proxyLink);

@@ -65,7 +65,7 @@ private:
 
     ProgramOptions m_options;
     QTabWidget* m_pages = nullptr;
-    std::array<QCheckBox*, 8> m_L{};
+    std::array<QCheckBox*, 9> m_L{};
     QRadioButton* m_KW = nullptr;
     QRadioButton* m_HP = nullptr;
     std::array<QRadioButton*, 3> m_CUR{};

@@ -75,6 +75,7 @@ private Q_SLOTS:
         QCOMPARE(g.WelcomeMessage, true);
         QCOMPARE(g.PreprintedLetterhead, false);
         QCOMPARE(g.AutoUpdateCheck, false);
+        QCOMPARE(g.ShowSavingsChart, true);
         QCOMPARE(g.PowerInKW, false);
         QCOMPARE(g.CurrencyMode, 0);
         QCOMPARE(g.CustomCurrency, QStringLiteral("-"));
@@ -82,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(LogoFileName(), QString());
 
         const ProgramOptionControls& c = options.controls();
-        const std::array<bool, 8> expectedSwitches{true, true, false, false, false, true, false, false};
+        const std::array<bool, 9> expectedSwitches{true, true, false, false, false, true, false, false, true};
         QCOMPARE(c.L, expectedSwitches);
         QCOMPARE(c.KW, false);
         QCOMPARE(c.HP, true);
@@ -305,7 +306,7 @@ private Q_SLOTS:
         ProgramOptions options(&update);
         options.Load();
         ProgramOptionControls& c = options.controls();
-        c.L = {false, true, true, false, true, false, false, true};
+        c.L = {false, true, true, false, true, false, false, true, false};
         c.KW = true;
         c.HP = false;
         c.LOGOFILEN = "/srv/logo.svg";
@@ -321,6 +322,8 @@ private Q_SLOTS:
         QCOMPARE(storedRaw("PROGRAM", "L1").toString(), QStringLiteral("0"));
         QCOMPARE(storedRaw("PROGRAM", "L6").toString(), QStringLiteral("0"));
         QCOMPARE(storedRaw("PROGRAM", "L8").toString(), QStringLiteral("1"));
+        QCOMPARE(storedRaw("PROGRAM", "L9").toString(), QStringLiteral("0"));
+        QCOMPARE(g.ShowSavingsChart, false);
         QCOMPARE(storedRaw("PROGRAM", "PS").toString(), QStringLiteral("1"));
         QCOMPARE(storedRaw("AutomaticUpdate/UpdateNotification", "UpdateNotification").toString(),
                  QStringLiteral("1"));

@@ -128,6 +128,11 @@ private Q_SLOTS:
         QTest::newRow("L8") << "L8"
                             << "Automatically check for updates "
                             << "Check for software updates on startup of this program" << true;
+        QTest::newRow("L9") << "L9"
+                            << "Show savings chart on the report"
+                            << "Check to show the cumulative savings chart and its summary on page 2 of the "
+                               "energy savings estimator report."
+                            << true;
         QTest::newRow("KW") << "KW"
                             << "kW"
                             << "" << false;
