@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/UpdateDescription.h"
+#include "update/UpdateInstaller.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -79,11 +80,10 @@ public:
 // arrives, so the user interface stays responsive; its questions go to the
 // WebUpdateEvents given with setEvents.
 //
-// Files are downloaded into a staging folder inside the program folder and
-// checked against the signed description. Installing replaces each file
-// atomically and keeps a backup of it until all are in place; a failure puts
-// every file back. Then the program is started again with the same arguments
-// and this one quits.
+// Files are downloaded into the installer's staging folder inside the program
+// folder and checked against the signed description; the UpdateInstaller puts
+// them in place (or puts every file back when one fails). Then the program is
+// started again with the same arguments and this one quits.
 class WebUpdate : public QObject
 {
     Q_OBJECT
@@ -116,8 +116,8 @@ public:
     // Version of the running program, "1.0.0.0" by default.
     void setCurrentVersion(const QString& version) { m_currentVersion = version; }
     // Folder the install paths are taken from; the program's by default.
-    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
-    QString ProgramFolder() const { return m_programFolder; }
+    void setProgramFolder(const QString& folder) { m_installer.setProgramFolder(folder); }
+    QString ProgramFolder() const { return m_installer.ProgramFolder(); }
     // Program started after the update, with its arguments; this program and
     // its arguments by default.
     void setRestartCommand(const QString& program, const QStringList& arguments);
@@ -157,7 +157,7 @@ public:
 
     // Folder inside the program folder that holds the downloads until they
     // are installed.
-    QString StagingFolder() const;
+    QString StagingFolder() const { return m_installer.StagingFolder(); }
 
 Q_SIGNALS:
     void checkFinished(bool updateAvailable);
@@ -173,12 +173,10 @@ private:
     bool transferSucceeded(const Transfer& t, int tooLargeStatus);
     bool readDescription(const QByteArray& data);
     bool fetchText(const UpdateTextEntry& entry, QString& text);
-    bool install(const QList<int>& chosen);
-    // Why `installPath` must not be written as the program folder stands on
-    // disk now; empty when it may.
-    QString unsafeTarget(const QString& installPath) const;
+    // Downloads the chosen files into the staging folder; false (and the
+    // staging folder removed) when one fails or the user cancels.
+    bool download(const QList<int>& chosen);
     void report(int code, const QString& text);
-    void removeStaging();
     QUrl resolve(const QString& address) const;
 
     QNetworkAccessManager* m_network;
@@ -194,7 +192,7 @@ private:
     int m_timeout = 20000;
     QByteArray m_publicKey;
     QString m_currentVersion;
-    QString m_programFolder;
+    UpdateInstaller m_installer;
     QString m_restartProgram;
     QStringList m_restartArguments;
     std::function<void()> m_quit;
