@@ -65,32 +65,33 @@ void addButtons(QVBoxLayout* page, std::initializer_list<QPushButton*> buttons, 
 
 // The texts of the status codes the dialog reports; an empty text for a
 // code that is not reported.
-QString statusText(int code)
+QString statusText(UpdateStatus code)
 {
     switch (code) {
-    case 1:
+    case UpdateStatus::AccessError:
         return QStringLiteral("Access Error #");
-    case 2:
+    case UpdateStatus::NotFound:
         return QStringLiteral("Update Not Found Error #");
-    case 8:
+    case UpdateStatus::CabError:
         return QStringLiteral("CAB Error #");
-    case 9:
+    case UpdateStatus::SpawnError:
         return QStringLiteral("Spawning Error #");
-    case 10:
+    case UpdateStatus::IncorrectSource:
         return QStringLiteral("Incorrect Source Error #");
-    case 11:
+    case UpdateStatus::SignatureError:
         return QStringLiteral("Signature Error #");
-    case 16:
+    case UpdateStatus::PostConnectionFailure:
         return QStringLiteral("Post connection Failure Error #");
-    case 17:
+    case UpdateStatus::PostError:
         return QStringLiteral("Post Error #");
-    case 19:
+    case UpdateStatus::FileReplaceError:
         return QStringLiteral("File Replace Error #");
-    case 255:
+    case UpdateStatus::GeneralError:
         return QStringLiteral("Automatic Update Error Code: #");
-    default:
-        return QString();
+    case UpdateStatus::None:
+        break;
     }
+    return QString();
 }
 
 } // namespace
@@ -251,8 +252,8 @@ void TUpdateAvailableDialog::buildPages()
         QPushButton* next = button(nextText, nextName, page);
         QPushButton* cancel = button(QStringLiteral("&Cancel"), cancelName, page);
         addButtons(l, {next, cancel}, fill);
-        connect(next, &QPushButton::clicked, this, [this] { setStepAnswer(1); });
-        connect(cancel, &QPushButton::clicked, this, [this] { setStepAnswer(2); });
+        connect(next, &QPushButton::clicked, this, [this] { setStepAnswer(StepAnswer::Next); });
+        connect(cancel, &QPushButton::clicked, this, [this] { setStepAnswer(StepAnswer::Cancel); });
         return next;
     };
 
@@ -671,7 +672,7 @@ void TUpdateAvailableDialog::AbortBtnClick()
         return;
     WebUpdate1->Cancel();
     m_silent = true;
-    setStepAnswer(2);
+    setStepAnswer(StepAnswer::Cancel);
     closeDialog();
 }
 
@@ -706,7 +707,7 @@ void TUpdateAvailableDialog::keyPressEvent(QKeyEvent* event)
 
 void TUpdateAvailableDialog::reject()
 {
-    setStepAnswer(2);
+    setStepAnswer(StepAnswer::Cancel);
     if (!m_autoCheck)
         WebUpdate1->Cancel();
     QDialog::reject();
@@ -714,21 +715,21 @@ void TUpdateAvailableDialog::reject()
 
 // ----------------------------------------------------- waiting for answers
 
-int TUpdateAvailableDialog::waitForAnswer()
+StepAnswer TUpdateAvailableDialog::waitForAnswer()
 {
-    m_stepAnswer = 0;
+    m_stepAnswer = StepAnswer::None;
     QEventLoop loop;
     m_waitLoop = &loop;
     loop.exec();
     m_waitLoop = nullptr;
     // Only an answer ends the wait; a wait ended from outside (the program
     // is quitting) counts as cancel.
-    if (m_stepAnswer == 0)
-        m_stepAnswer = 2;
-    return m_stepAnswer == 1 ? 1 : 2;
+    if (m_stepAnswer != StepAnswer::Next)
+        m_stepAnswer = StepAnswer::Cancel;
+    return m_stepAnswer;
 }
 
-void TUpdateAvailableDialog::setStepAnswer(int answer)
+void TUpdateAvailableDialog::setStepAnswer(StepAnswer answer)
 {
     m_stepAnswer = answer;
     if (m_waitLoop)
@@ -737,28 +738,28 @@ void TUpdateAvailableDialog::setStepAnswer(int answer)
 
 // --------------------------------------------------- web-update events
 
-int TUpdateAvailableDialog::whatsNew(const QString& text)
+StepAnswer TUpdateAvailableDialog::whatsNew(const QString& text)
 {
     if (m_checkOnly)
-        return 1;
+        return StepAnswer::Next;
     m_whatsNewText->setPlainText(text);
     showPage(WhatsNewPage);
-    const int answer = waitForAnswer();
-    if (answer == 2)
+    const StepAnswer answer = waitForAnswer();
+    if (answer == StepAnswer::Cancel)
         closeDialog();
     return answer;
 }
 
-int TUpdateAvailableDialog::license(const QString& text)
+StepAnswer TUpdateAvailableDialog::license(const QString& text)
 {
     if (m_checkOnly)
-        return 1;
+        return StepAnswer::Next;
     m_acceptLicense->setChecked(false);
     m_licenseNext->setEnabled(false);
     m_licenseText->setPlainText(text);
     showPage(LicensePage);
-    const int answer = waitForAnswer();
-    if (answer == 2)
+    const StepAnswer answer = waitForAnswer();
+    if (answer == StepAnswer::Cancel)
         closeDialog();
     return answer;
 }
@@ -785,13 +786,14 @@ void TUpdateAvailableDialog::fileList(QStringList& files)
         }
     }
     recountFiles();
-    int answer = 1;
+    StepAnswer answer = StepAnswer::Next;
     if (!m_checkOnly) {
         showPage(FilesPage);
         answer = waitForAnswer();
     }
     for (int i = 0; i < files.size(); ++i)
-        if (answer == 2 || i >= m_fileList->count() || m_fileList->item(i)->checkState() != Qt::Checked)
+        if (answer == StepAnswer::Cancel || i >= m_fileList->count() ||
+            m_fileList->item(i)->checkState() != Qt::Checked)
             files[i].clear();
     m_progress->setValue(0);
     if (!m_checkOnly)
@@ -812,13 +814,13 @@ void TUpdateAvailableDialog::fileProgress(const QString& file, qint64 size, qint
 bool TUpdateAvailableDialog::restart()
 {
     showPage(RestartPage);
-    if (waitForAnswer() == 1)
+    if (waitForAnswer() == StepAnswer::Next)
         return true;
     closeDialog();
     return false;
 }
 
-void TUpdateAvailableDialog::WebUpdate1Status(const QString& text, int code)
+void TUpdateAvailableDialog::WebUpdate1Status(const QString& text, UpdateStatus code)
 {
     Q_UNUSED(text);
     if (m_silent)
@@ -829,10 +831,10 @@ void TUpdateAvailableDialog::WebUpdate1Status(const QString& text, int code)
     m_errorReported = true;
     WebUpdate1->Cancel();
     services().message(MessageKind::Error,
-                       QStringLiteral("Update aborted : ") + error + QString::number(code) +
+                       QStringLiteral("Update aborted : ") + error + QString::number(int(code)) +
                            QStringLiteral("\n\n") +
                            QStringLiteral("Please check your connection or retry at a later time."),
                        MessageButton::Ok);
-    setStepAnswer(2);
+    setStepAnswer(StepAnswer::Cancel);
     closeDialog();
 }

@@ -80,7 +80,7 @@ public:
 
     // The component's status event: reports the first error of a check or
     // update run (unless silent), cancels the run and closes the dialog.
-    void WebUpdate1Status(const QString& text, int code);
+    void WebUpdate1Status(const QString& text, UpdateStatus code);
 
 Q_SIGNALS:
     void updateAvailableChanged(bool available);
@@ -93,18 +93,18 @@ protected:
 
 private:
     // WebUpdateEvents
-    int whatsNew(const QString& text) override;
-    int license(const QString& text) override;
+    StepAnswer whatsNew(const QString& text) override;
+    StepAnswer license(const QString& text) override;
     void fileList(QStringList& files) override;
     void fileProgress(const QString& file, qint64 size, qint64 position) override;
     bool restart() override;
-    void status(const QString& text, int code) override { WebUpdate1Status(text, code); }
+    void status(const QString& text, UpdateStatus code) override { WebUpdate1Status(text, code); }
 
     void buildPages();
     QWidget* addPage(const QString& title);
     void showPage(int index);
-    int waitForAnswer();
-    void setStepAnswer(int answer);
+    StepAnswer waitForAnswer();
+    void setStepAnswer(StepAnswer answer);
     void closeDialog();
     void notInitialized();
     void recountFiles();
@@ -135,7 +135,7 @@ private:
     bool m_silent = false;
     bool m_errorReported = false;
     bool m_autoCheck = false;
-    int m_stepAnswer = 0;
+    StepAnswer m_stepAnswer = StepAnswer::None;
     int m_returnPage = 0;
     QString m_firstStartId;
     QString m_title;

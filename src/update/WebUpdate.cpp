@@ -90,7 +90,7 @@ QUrl WebUpdate::resolve(const QString& address) const
     return m_url.resolved(QUrl(address));
 }
 
-void WebUpdate::report(int code, const QString& text)
+void WebUpdate::report(UpdateStatus code, const QString& text)
 {
     m_lastStatus = code;
     if (m_events)
@@ -205,7 +205,7 @@ std::shared_ptr<WebUpdate::Transfer> WebUpdate::fetch(const QUrl& url, QFile* fi
     return t;
 }
 
-bool WebUpdate::transferSucceeded(const Transfer& t, int tooLargeStatus)
+bool WebUpdate::transferSucceeded(const Transfer& t, UpdateStatus tooLargeStatus)
 {
     if (t.cancelled && !t.timedOut)
         return false;
@@ -275,7 +275,7 @@ bool WebUpdate::StartCheck()
     m_busy = true;
     m_cancelled = false;
     m_available = false;
-    m_lastStatus = 0;
+    m_lastStatus = UpdateStatus::None;
     m_description = {};
     auto holder = std::make_shared<std::shared_ptr<Transfer>>();
     *holder = startTransfer(m_url, nullptr, MaxDescriptionSize, {}, [this, holder] {
@@ -338,7 +338,7 @@ bool WebUpdate::DoUpdate()
         return false;
     m_busy = true;
     m_cancelled = false;
-    m_lastStatus = 0;
+    m_lastStatus = UpdateStatus::None;
     struct Idle
     {
         bool& busy;
@@ -364,13 +364,13 @@ bool WebUpdate::DoUpdate()
     if (m_description.whatsNew.present) {
         if (!fetchText(m_description.whatsNew, text))
             return false;
-        if (m_cancelled || (m_events && m_events->whatsNew(text) != 1) || m_cancelled)
+        if (m_cancelled || (m_events && m_events->whatsNew(text) != StepAnswer::Next) || m_cancelled)
             return false;
     }
     if (m_description.license.present) {
         if (!fetchText(m_description.license, text))
             return false;
-        if (m_cancelled || (m_events && m_events->license(text) != 1) || m_cancelled)
+        if (m_cancelled || (m_events && m_events->license(text) != StepAnswer::Next) || m_cancelled)
             return false;
     }
 
