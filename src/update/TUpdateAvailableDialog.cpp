@@ -2,15 +2,8 @@
 
 #include <algorithm>
 
-#include "common/DesktopServices.h"
-#include "update/UpdateSettings.h"
-
 #include <QApplication>
 #include <QCheckBox>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,85 +13,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString NotInitializedText = QStringLiteral("Automatic Update Not Initialized!");
-const QString MightBeAvailableText = QStringLiteral("Updates might be available for this software.");
-const QString StartupBoxText = QStringLiteral("Check for updates on startup of this program (recommended).");
-
-QLabel* textLabel(const QString& text, QWidget* parent, bool bold = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    }
-    return label;
-}
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(110);
-    return b;
-}
-
-// A row of buttons at the right-hand edge of a page.
-// Pages whose content does not stretch are filled up above the buttons.
-void addButtons(QVBoxLayout* page, std::initializer_list<QPushButton*> buttons, bool fill = true)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QPushButton* b : buttons)
-        row->addWidget(b);
-    if (fill)
-        page->addStretch(1);
-    page->addLayout(row);
-}
-
-// The texts of the status codes the dialog reports; an empty text for a
-// code that is not reported.
-QString statusText(int code)
-{
-    switch (code) {
-    case 1:
-        return QStringLiteral("Access Error #");
-    case 2:
-        return QStringLiteral("Update Not Found Error #");
-    case 8:
-        return QStringLiteral("CAB Error #");
-    case 9:
-        return QStringLiteral("Spawning Error #");
-    case 10:
-        return QStringLiteral("Incorrect Source Error #");
-    case 11:
-        return QStringLiteral("Signature Error #");
-    case 16:
-        return QStringLiteral("Post connection Failure Error #");
-    case 17:
-        return QStringLiteral("Post Error #");
-    case 19:
-        return QStringLiteral("File Replace Error #");
-    case 255:
-        return QStringLiteral("Automatic Update Error Code: #");
-    default:
-        return QString();
-    }
-}
-
-} // namespace
 
 TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      WebUpdate1(new WebUpdate(this))
+      m_controller(*this)
 {
     setObjectName(QStringLiteral("UpdateAvailableDialog"));
     setWindowTitle(QStringLiteral("Automatic Update"));
@@ -109,570 +29,85 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(QWidget* parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setFont(QFont(QStringLiteral("Arial"), 10));
-    WebUpdate1->setObjectName(QStringLiteral("WebUpdate1"));
-    WebUpdate1->setEvents(this);
-    WebUpdate1->setReceiveTimeout(20000);
     // After an update the program ends through its windows, so the main
     // window's own closing (the question about an unsaved project) runs
     // before the new program starts; when the user keeps the program open,
     // the new version starts next time.
-    WebUpdate1->setCloseHandler([] {
+    m_controller.webUpdate().setCloseHandler([] {
         QApplication::closeAllWindows();
         const QWidgetList windows = QApplication::topLevelWidgets();
         return std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); });
     });
-    connect(WebUpdate1, &WebUpdate::checkFinished, this, &TUpdateAvailableDialog::autoCheckFinished);
-    buildPages();
-}
+    connect(&m_controller, &UpdateController::updateAvailableChanged, this,
+            &TUpdateAvailableDialog::updateAvailableChanged);
 
-TUpdateAvailableDialog::~TUpdateAvailableDialog()
-{
-    WebUpdate1->setEvents(nullptr);
-    WebUpdate1->Cancel();
-}
-
-QWidget* TUpdateAvailableDialog::addPage(const QString& title)
-{
-    auto* page = new QWidget(m_pages);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(24, 18, 24, 14);
-    if (!title.isEmpty()) {
-        QLabel* heading = textLabel(title, page, true);
-        QFont f = heading->font();
-        f.setPointSize(13);
-        heading->setFont(f);
-        layout->addWidget(heading);
-    }
-    m_pages->addWidget(page);
-    return page;
-}
-
-void TUpdateAvailableDialog::buildPages()
-{
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
     outer->addWidget(m_pages);
+    UpdateController* c = &m_controller;
 
-    // 0: the start-up question.
-    {
-        QWidget* page = addPage(QStringLiteral("Automatic Update Notification"));
-        auto* l = static_cast<QVBoxLayout*>(page->layout());
-        l->addWidget(
-            textLabel(QStringLiteral("This software has a built-in automatic update function that can "
-                                     "automatically notify you when a new update becomes available for "
-                                     "download."),
-                      page));
-        R1 = new QRadioButton(
-            QStringLiteral("Yes, I would like to enable the automatic update notification (recommended)."),
-            page);
-        R1->setObjectName(QStringLiteral("R1"));
-        R2 = new QRadioButton(
-            QStringLiteral("No, I would like to check for updates manually. (See info below)"), page);
-        R2->setObjectName(QStringLiteral("R2"));
-        R2->setChecked(true);
-        l->addWidget(R1);
-        l->addWidget(R2);
-        l->addWidget(textLabel(QStringLiteral("How to check for automatic updates manually:"), page, true));
-        l->addWidget(textLabel(
-            QStringLiteral("Select \"Check for updates\" located under the help menu in the main window."),
-            page));
-        l->addWidget(textLabel(QStringLiteral("Important Note:"), page, true));
-        l->addWidget(
-            textLabel(QStringLiteral("In order for the automatic update notification to work properly you "
-                                     "must grant this software access to the internet when using any "
-                                     "type of firewall or internet security software."),
-                      page));
-        QPushButton* proxy = button(QStringLiteral("&Proxy Settings"), "ProxySettingsBtn0", page);
-        QPushButton* close = button(QStringLiteral("&Close"), "CloseBtn", page);
-        addButtons(l, {proxy, close});
-        connect(R1, &QRadioButton::clicked, this, [this] {
-            AutoUpdateNoteCheckBox->setChecked(true);
-            AutoUpdateNoteCheckBox2->setChecked(true);
-        });
-        connect(R2, &QRadioButton::clicked, this, [this] {
-            AutoUpdateNoteCheckBox->setChecked(false);
-            AutoUpdateNoteCheckBox2->setChecked(false);
-        });
-        connect(proxy, &QPushButton::clicked, this, &TUpdateAvailableDialog::ProxySettingsBtnClick);
-        connect(close, &QPushButton::clicked, this, [this] {
-            Save_AutoUpdate_Check_Setting();
-            closeDialog();
-        });
-    }
+    // 0: the start-up question. The choice sets both start-up boxes; nothing
+    // is stored before "&Close".
+    m_question = BuildQuestionPage(m_pages);
+    connect(m_question.R1, &QRadioButton::clicked, this, [this] { showStartupBoxes(true); });
+    connect(m_question.R2, &QRadioButton::clicked, this, [this] { showStartupBoxes(false); });
+    connect(m_question.proxySettings, &QPushButton::clicked, c, &UpdateController::proxySettingsClicked);
+    connect(m_question.close, &QPushButton::clicked, this,
+            [this] { m_controller.questionClosed(m_question.R1->isChecked()); });
 
     // 1: check now.
-    {
-        QWidget* page = addPage(QString());
-        auto* l = static_cast<QVBoxLayout*>(page->layout());
-        l->addWidget(textLabel(QStringLiteral("Would you like to check for updates now?"), page, true));
-        m_statusLine = textLabel(MightBeAvailableText, page);
-        m_statusLine->setObjectName(QStringLiteral("StatusLine"));
-        l->addWidget(m_statusLine);
-        AutoUpdateNoteCheckBox = new QCheckBox(StartupBoxText, page);
-        AutoUpdateNoteCheckBox->setObjectName(QStringLiteral("AutoUpdateNoteCheckBox"));
-        l->addSpacing(12);
-        l->addWidget(AutoUpdateNoteCheckBox);
-        QPushButton* proxy = button(QStringLiteral("&Proxy Settings"), "ProxySettingsBtn1", page);
-        QPushButton* check = button(QStringLiteral("&Check Now"), "CheckNowBtn", page);
-        QPushButton* cancel = button(QStringLiteral("&Cancel"), "CheckCancelBtn", page);
-        addButtons(l, {proxy, check, cancel});
-        connect(proxy, &QPushButton::clicked, this, &TUpdateAvailableDialog::ProxySettingsBtnClick);
-        connect(check, &QPushButton::clicked, this, &TUpdateAvailableDialog::CheckforUpdateBtnClick);
-        connect(cancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::closeDialog);
-    }
+    m_check = BuildCheckPage(m_pages);
+    connect(m_check.AutoUpdateNoteCheckBox, &QCheckBox::clicked, c, &UpdateController::startupBoxClicked);
+    connect(m_check.proxySettings, &QPushButton::clicked, c, &UpdateController::proxySettingsClicked);
+    connect(m_check.checkNow, &QPushButton::clicked, c, &UpdateController::checkNow);
+    connect(m_check.cancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::closeDialog);
 
     // 2: updates are available.
-    {
-        QWidget* page = addPage(QStringLiteral("Updates are available!"));
-        auto* l = static_cast<QVBoxLayout*>(page->layout());
-        l->addWidget(
-            textLabel(QStringLiteral("Click 'Update Now' button to start the update process"), page));
-        l->addWidget(textLabel(QStringLiteral("The update process will display the following steps:"), page));
-        const QStringList steps{QStringLiteral("What's new in this update"),
-                                QStringLiteral("License Agreement"),
-                                QStringLiteral("Files available for update"),
-                                QStringLiteral("Download files"), QStringLiteral("Finalize Update")};
-        for (int i = 0; i < steps.size(); ++i) {
-            QLabel* step = textLabel(QString::number(i + 1) + QStringLiteral(": ") + steps[i], page);
-            step->setIndent(20);
-            l->addWidget(step);
-        }
-        QPushButton* update = button(QStringLiteral("&Update Now"), "UpdateNowBtn", page);
-        m_availableCancel = button(QStringLiteral("&Cancel"), "AvailableCancelBtn", page);
-        addButtons(l, {update, m_availableCancel});
-        connect(update, &QPushButton::clicked, this, &TUpdateAvailableDialog::UpdateNowBtnClick);
-        connect(m_availableCancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::closeDialog);
-    }
+    m_available = BuildAvailablePage(m_pages);
+    connect(m_available.updateNow, &QPushButton::clicked, c, &UpdateController::updateNow);
+    connect(m_available.cancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::closeDialog);
 
-    auto answerButtons = [this](QVBoxLayout* l, QWidget* page, const char* nextName, const char* cancelName,
-                                bool fill, const QString& nextText = QStringLiteral("&Next")) {
-        QPushButton* next = button(nextText, nextName, page);
-        QPushButton* cancel = button(QStringLiteral("&Cancel"), cancelName, page);
-        addButtons(l, {next, cancel}, fill);
-        connect(next, &QPushButton::clicked, this, [this] { setStepAnswer(1); });
-        connect(cancel, &QPushButton::clicked, this, [this] { setStepAnswer(2); });
-        return next;
+    // 3 to 5, and 7: the pages the update procedure waits on.
+    auto answers = [this, c](QPushButton* next, QPushButton* cancel) {
+        connect(next, &QPushButton::clicked, c, [c] { c->answerStep(StepAnswer::Next); });
+        connect(cancel, &QPushButton::clicked, c, [c] { c->answerStep(StepAnswer::Cancel); });
     };
+    m_whatsNew = BuildWhatsNewPage(m_pages);
+    answers(m_whatsNew.next, m_whatsNew.cancel);
+    m_license = BuildLicensePage(m_pages);
+    answers(m_license.next, m_license.cancel);
+    m_files = BuildFilesPage(m_pages);
+    answers(m_files.next, m_files.cancel);
+    connect(m_files.list, &QListWidget::itemChanged, this, &TUpdateAvailableDialog::recountFiles);
 
-    // 3: what's new.
-    {
-        QWidget* page = addPage(QStringLiteral("What's new in this update"));
-        auto* l = static_cast<QVBoxLayout*>(page->layout());
-        m_whatsNewText = new QPlainTextEdit(page);
-        m_whatsNewText->setObjectName(QStringLiteral("WhatsNewMemo"));
-        m_whatsNewText->setReadOnly(true);
-        m_whatsNewText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        l->addWidget(m_whatsNewText, 1);
-        answerButtons(l, page, "WhatsNewNextBtn", "WhatsNewCancelBtn", false);
-    }
-
-    // 4: licence.
-    {
-        QWidget* page = addPage(QStringLiteral("License Agreement"));
-        auto* l = static_cast<QVBoxLayout*>(page->layout());
-        m_licenseText = new QPlainTextEdit(page);
-        m_licenseText->setObjectName(QStringLiteral("LicenseMemo"));
-        m_licenseText->setReadOnly(true);
-        m_licenseText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        l->addWidget(m_licenseText, 1);
-        m_acceptLicense = new QCheckBox(QStringLiteral("I accept the terms of the license agreement"), page);
-        m_acceptLicense->setObjectName(QStringLiteral("AcceptLicenseCheckBox"));
-        l->addWidget(m_acceptLicense);
-        m_licenseNext = answerButtons(l, page, "LicenseNextBtn", "LicenseCancelBtn", false);
-        m_licenseNext->setEnabled(false);
-        connect(m_acceptLicense, &QCheckBox::toggled, m_licenseNext, &QPushButton::setEnabled);
-    }
-
-    // 5: files.
-    {
-        QWidget* page = addPage(QStringLiteral("Files available for update"));
-        auto* l = static_cast<QVBoxLayout*>(page->layout());
-        l->addWidget(textLabel(
-            QStringLiteral("Select files to update then press Next to start update process"), page));
-        m_fileList = new QListWidget(page);
-        m_fileList->setObjectName(QStringLiteral("FileList"));
-        l->addWidget(m_fileList, 1);
-        m_filesNext = answerButtons(l, page, "FilesNextBtn", "FilesCancelBtn", false);
-        connect(m_fileList, &QListWidget::itemChanged, this, &TUpdateAvailableDialog::recountFiles);
-    }
-
-    // 6: download.
-    {
-        QWidget* page = addPage(QStringLiteral("Downloading files from update server..."));
-        auto* l = static_cast<QVBoxLayout*>(page->layout());
-        auto* activeRow = new QHBoxLayout;
-        activeRow->addWidget(new QLabel(QStringLiteral("Active file: "), page));
-        m_activeFile = new QLabel(page);
-        m_activeFile->setObjectName(QStringLiteral("ActiveFile"));
-        activeRow->addWidget(m_activeFile, 1);
-        l->addLayout(activeRow);
-        m_progress = new QProgressBar(page);
-        m_progress->setObjectName(QStringLiteral("ProgressBar"));
-        m_progress->setRange(0, 100);
-        m_progress->setValue(0);
-        l->addWidget(m_progress);
-        auto* countRow = new QHBoxLayout;
-        countRow->addWidget(new QLabel(QStringLiteral("Number of files: "), page));
-        m_fileCount = new QLabel(QStringLiteral("0"), page);
-        m_fileCount->setObjectName(QStringLiteral("FileCount"));
-        countRow->addWidget(m_fileCount, 1);
-        l->addLayout(countRow);
-        l->addWidget(textLabel(
-            QStringLiteral("The automatic update will abort if the connection is lost for more than 20 sec."),
-            page));
-        QPushButton* abort = button(QStringLiteral("&Abort Update"), "AbortBtn", page);
-        addButtons(l, {abort});
-        connect(abort, &QPushButton::clicked, this, &TUpdateAvailableDialog::AbortBtnClick);
-    }
+    // 6: the download.
+    m_download = BuildDownloadPage(m_pages);
+    connect(m_download.abort, &QPushButton::clicked, c, &UpdateController::abortUpdate);
 
     // 7: restart.
-    {
-        QWidget* page = addPage(QStringLiteral("Download completed."));
-        auto* l = static_cast<QVBoxLayout*>(page->layout());
-        l->addWidget(textLabel(
-            QStringLiteral("Click the 'Restart Now' button to install the update and restart your program."),
-            page));
-        answerButtons(l, page, "RestartBtn", "RestartCancelBtn", true, QStringLiteral("&Restart Now"));
-    }
+    m_restart = BuildRestartPage(m_pages);
+    answers(m_restart.restart, m_restart.cancel);
 
     // 8: proxy settings.
-    {
-        QWidget* page = addPage(QString());
-        auto* l = static_cast<QVBoxLayout*>(page->layout());
-        UseProxy = new QCheckBox(QStringLiteral("Use Proxy Server"), page);
-        UseProxy->setObjectName(QStringLiteral("UseProxy"));
-        l->addWidget(UseProxy);
-        auto* form = new QFormLayout;
-        auto edit = [page](const char* name, int maxLength) {
-            auto* e = new QLineEdit(page);
-            e->setObjectName(QLatin1String(name));
-            e->setMaxLength(maxLength);
-            e->setMaximumWidth(maxLength > 5 ? 380 : 80);
-            return e;
-        };
-        m_proxyAddress = edit("ProxyAddress", 60);
-        m_proxyPort = edit("ProxyPort", 5);
-        m_proxyUser = edit("ProxyUserName", 60);
-        m_proxyPassword = edit("ProxyPassword", 60);
-        form->addRow(QStringLiteral("Address:"), m_proxyAddress);
-        form->addRow(QStringLiteral("Port:"), m_proxyPort);
-        form->addRow(QStringLiteral("User name:"), m_proxyUser);
-        form->addRow(QStringLiteral("Password:"), m_proxyPassword);
-        l->addLayout(form);
-        AutoUpdateNoteCheckBox2 = new QCheckBox(StartupBoxText, page);
-        AutoUpdateNoteCheckBox2->setObjectName(QStringLiteral("AutoUpdateNoteCheckBox2"));
-        l->addSpacing(12);
-        l->addWidget(AutoUpdateNoteCheckBox2);
-        QPushButton* accept = button(QStringLiteral("&Accept"), "ProxyAcceptBtn", page);
-        QPushButton* cancel = button(QStringLiteral("&Cancel"), "ProxyCancelBtn", page);
-        addButtons(l, {accept, cancel});
-        connect(accept, &QPushButton::clicked, this, &TUpdateAvailableDialog::ProxyAcceptBtnClick);
-        connect(cancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::ProxyCancelBtnClick);
-    }
+    m_proxy = BuildProxyPage(m_pages);
+    connect(m_proxy.AutoUpdateNoteCheckBox2, &QCheckBox::clicked, c, &UpdateController::startupBoxClicked);
+    connect(m_proxy.accept, &QPushButton::clicked, this,
+            [this] { m_controller.proxyAccepted(typedProxy()); });
+    connect(m_proxy.cancel, &QPushButton::clicked, c, &UpdateController::proxyCancelled);
+}
 
-    connect(AutoUpdateNoteCheckBox, &QCheckBox::clicked, this,
-            [this] { startupBoxClicked(AutoUpdateNoteCheckBox, AutoUpdateNoteCheckBox2); });
-    connect(AutoUpdateNoteCheckBox2, &QCheckBox::clicked, this,
-            [this] { startupBoxClicked(AutoUpdateNoteCheckBox2, AutoUpdateNoteCheckBox); });
+TUpdateAvailableDialog::~TUpdateAvailableDialog()
+{
+    // The controller stops the component when it goes; what it signals then
+    // no longer reaches this dialog.
+    m_controller.disconnect(this);
 }
 
 int TUpdateAvailableDialog::currentPage() const
 {
     return m_pages->currentIndex();
-}
-
-void TUpdateAvailableDialog::showPage(int index)
-{
-    m_pages->setCurrentIndex(index);
-    m_pages->repaint();
-}
-
-void TUpdateAvailableDialog::closeDialog()
-{
-    if (isVisible())
-        done(QDialog::Rejected);
-}
-
-void TUpdateAvailableDialog::notInitialized()
-{
-    services().message(MessageKind::Error, NotInitializedText, MessageButton::Ok);
-}
-
-// ---------------------------------------------------------------- settings
-
-void TUpdateAvailableDialog::InitAutoUpdate(const QString& registryKey, const QString& title,
-                                            const QString& userName, const QString& password,
-                                            const QString& url, const QString& firstStartId)
-{
-    if (registryKey.isEmpty() || title.isEmpty() || userName.isEmpty() || password.isEmpty() ||
-        url.isEmpty() || firstStartId.isEmpty()) {
-        m_initialized = false;
-        return;
-    }
-    m_initialized = true;
-    REGIST.setPath(registryKey);
-    m_title = title;
-    WebUpdate1->setPassword(password);
-    WebUpdate1->setUserName(userName);
-    WebUpdate1->setURL(url);
-    m_firstStartId = firstStartId;
-    m_returnPage = 0;
-    Load_Proxy_settings();
-    Load_AutoUpdate_Check_Setting();
-}
-
-void TUpdateAvailableDialog::SetUpdateNotification(bool enabled)
-{
-    m_updateNotificationEnabled = enabled;
-    R1->setChecked(enabled);
-    R2->setChecked(!enabled);
-    if (!REGIST.Path().isEmpty())
-        UpdateSettings(REGIST).storeNotification(enabled);
-}
-
-void TUpdateAvailableDialog::Load_AutoUpdate_Check_Setting()
-{
-    UpdateSettings settings(REGIST);
-    SetUpdateNotification(settings.notification());
-    m_firstStart = settings.firstTimeStartId() != m_firstStartId;
-}
-
-void TUpdateAvailableDialog::Save_AutoUpdate_Check_Setting()
-{
-    m_updateNotificationEnabled = R1->isChecked();
-    UpdateSettings settings(REGIST);
-    settings.storeNotification(m_updateNotificationEnabled);
-    settings.storeFirstTimeStartId(m_firstStartId);
-    m_firstStart = false;
-}
-
-void TUpdateAvailableDialog::Load_Proxy_settings()
-{
-    const ProxySettings p = UpdateSettings(REGIST).proxy();
-    UseProxy->setChecked(p.use);
-    m_proxyAddress->setText(p.address);
-    m_proxyPort->setText(QString::number(p.port));
-    m_proxyUser->setText(p.user);
-    m_proxyPassword->setText(p.password);
-    Transfer_Settings();
-}
-
-bool TUpdateAvailableDialog::Save_Proxy_settings()
-{
-    // The whole page is checked before anything is stored, so a refused
-    // port leaves the stored settings as they were.
-    ProxySettings p;
-    if (!UpdateSettings::ReadPort(m_proxyPort->text(), p.port)) {
-        services().message(MessageKind::Error,
-                           QStringLiteral("The proxy port must be a whole number from 1 to 65535."),
-                           MessageButton::Ok);
-        m_proxyPort->setFocus();
-        m_proxyPort->selectAll();
-        return false;
-    }
-    p.use = UseProxy->isChecked();
-    p.address = m_proxyAddress->text();
-    p.user = m_proxyUser->text();
-    p.password = m_proxyPassword->text();
-    UpdateSettings(REGIST).storeProxy(p);
-    Transfer_Settings();
-    return true;
-}
-
-void TUpdateAvailableDialog::Transfer_Settings()
-{
-    int port = 8080;
-    if (UseProxy->isChecked() && UpdateSettings::ReadPort(m_proxyPort->text(), port))
-        WebUpdate1->setProxy(m_proxyAddress->text(), port, m_proxyUser->text(), m_proxyPassword->text());
-    else
-        WebUpdate1->setProxy(QString(), 21, QString(), QString());
-}
-
-void TUpdateAvailableDialog::startupBoxClicked(QCheckBox* box, QCheckBox* other)
-{
-    SetUpdateNotification(box->isChecked());
-    other->setChecked(m_updateNotificationEnabled);
-}
-
-// ------------------------------------------------------------------ checks
-
-bool TUpdateAvailableDialog::CheckForUpdateAuto()
-{
-    if (!m_initialized) {
-        notInitialized();
-        return false;
-    }
-    if (m_firstStart)
-        ShowUpdateDialog();
-    if (!m_updateNotificationEnabled)
-        return false;
-    if (WebUpdate1->Busy())
-        return m_updateAvailable;
-    Load_Proxy_settings();
-    m_checkOnly = true;
-    m_silent = true;
-    m_errorReported = false;
-    m_autoCheck = WebUpdate1->StartCheck();
-    return m_updateAvailable;
-}
-
-void TUpdateAvailableDialog::autoCheckFinished(bool available)
-{
-    if (!m_autoCheck)
-        return;
-    m_autoCheck = false;
-    m_updateAvailable = available;
-    m_checkOnly = false;
-    m_silent = false;
-    Q_EMIT updateAvailableChanged(available);
-}
-
-bool TUpdateAvailableDialog::CheckForUpdate()
-{
-    if (!m_initialized) {
-        notInitialized();
-        return false;
-    }
-    if (m_autoCheck) {
-        // The user asks now; the start-up check gives way.
-        m_autoCheck = false;
-        WebUpdate1->Cancel();
-    }
-    Load_Proxy_settings();
-    m_checkOnly = true;
-    m_silent = false;
-    m_errorReported = false;
-    const bool result = WebUpdate1->CheckNewVersion() && !WebUpdate1->FilesToUpdate().isEmpty();
-    m_checkOnly = false;
-    return result;
-}
-
-void TUpdateAvailableDialog::CheckforUpdateBtnClick()
-{
-    if (!m_initialized) {
-        notInitialized();
-        return;
-    }
-    Load_Proxy_settings();
-    m_checkOnly = true;
-    m_silent = false;
-    m_errorReported = false;
-    m_statusLine->setText(QStringLiteral("Checking for updates..."));
-    m_statusLine->repaint();
-    if (CheckForUpdate()) {
-        m_statusLine->setText(QStringLiteral("Update Available"));
-        showPage(AvailablePage);
-        m_updateAvailable = true;
-        Q_EMIT updateAvailableChanged(true);
-    } else if (!m_errorReported && isVisible()) {
-        // A dialog closed during the check stopped it: no answer came.
-        m_updateAvailable = false;
-        m_statusLine->setText(MightBeAvailableText);
-        services().message(
-            MessageKind::Information,
-            QStringLiteral(
-                "No update available, you are currently using the most recent version of this software."),
-            MessageButton::Ok);
-    }
-    m_checkOnly = false;
-}
-
-// ------------------------------------------------------------------ dialog
-
-void TUpdateAvailableDialog::ShowUpdateDialog(const QString& name)
-{
-    if (!m_initialized) {
-        notInitialized();
-        return;
-    }
-    int page = CheckPage;
-    if (m_firstStart)
-        page = QuestionPage;
-    else if (m_updateAvailable)
-        page = AvailablePage;
-    m_statusLine->setText(MightBeAvailableText);
-    setWindowTitle(name.isEmpty() ? QStringLiteral("Check for Update")
-                                  : name + QStringLiteral(" - Check for Update"));
-    AutoUpdateNoteCheckBox->setChecked(m_updateNotificationEnabled);
-    AutoUpdateNoteCheckBox2->setChecked(m_updateNotificationEnabled);
-    showPage(page);
-    exec();
-}
-
-void TUpdateAvailableDialog::ShowProxySettingDialog()
-{
-    if (!m_initialized) {
-        notInitialized();
-        return;
-    }
-    m_returnPage = -1;
-    Load_Proxy_settings();
-    AutoUpdateNoteCheckBox->setChecked(m_updateNotificationEnabled);
-    AutoUpdateNoteCheckBox2->setChecked(m_updateNotificationEnabled);
-    showPage(ProxyPage);
-    exec();
-}
-
-void TUpdateAvailableDialog::ProxySettingsBtnClick()
-{
-    m_returnPage = currentPage();
-    showPage(ProxyPage);
-}
-
-void TUpdateAvailableDialog::ProxyAcceptBtnClick()
-{
-    if (!Save_Proxy_settings())
-        return;
-    if (m_returnPage < 0)
-        closeDialog();
-    else
-        showPage(m_returnPage);
-}
-
-void TUpdateAvailableDialog::ProxyCancelBtnClick()
-{
-    // What was typed is dropped: the page shows the stored settings again.
-    Load_Proxy_settings();
-    if (m_returnPage < 0)
-        closeDialog();
-    else
-        showPage(m_returnPage);
-}
-
-void TUpdateAvailableDialog::UpdateNowBtnClick()
-{
-    // While the update runs, a second press (a double click) must neither
-    // start another nor close the dialog under this one.
-    auto* updateNow = findChild<QPushButton*>(QStringLiteral("UpdateNowBtn"));
-    if (updateNow)
-        updateNow->setEnabled(false);
-    m_availableCancel->setEnabled(false);
-    m_checkOnly = false;
-    m_silent = false;
-    m_errorReported = false;
-    if (m_autoCheck) {
-        m_autoCheck = false;
-        WebUpdate1->Cancel();
-    }
-    Load_Proxy_settings();
-    WebUpdate1->DoUpdate();
-    m_availableCancel->setEnabled(true);
-    if (updateNow)
-        updateNow->setEnabled(true);
-    closeDialog();
-}
-
-void TUpdateAvailableDialog::AbortBtnClick()
-{
-    if (services().message(MessageKind::Confirmation, QStringLiteral("Abort update process?"),
-                           MessageButton::Yes | MessageButton::Cancel) != MessageButton::Yes)
-        return;
-    WebUpdate1->Cancel();
-    m_silent = true;
-    setStepAnswer(2);
-    closeDialog();
 }
 
 void TUpdateAvailableDialog::keyPressEvent(QKeyEvent* event)
@@ -682,157 +117,153 @@ void TUpdateAvailableDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Esc is the key of the buttons that close or go back on their page.
-    const char* name = nullptr;
-    switch (currentPage()) {
-    case CheckPage:
-        name = "CheckCancelBtn";
+    QPushButton* b = nullptr;
+    switch (page()) {
+    case UpdatePage::Check:
+        b = m_check.cancel;
         break;
-    case AvailablePage:
-        name = "AvailableCancelBtn";
+    case UpdatePage::Available:
+        b = m_available.cancel;
         break;
-    case DownloadPage:
-        name = "AbortBtn";
+    case UpdatePage::Download:
+        b = m_download.abort;
         break;
-    case ProxyPage:
-        name = "ProxyCancelBtn";
+    case UpdatePage::Proxy:
+        b = m_proxy.cancel;
         break;
     default:
         break;
     }
-    if (auto* b = name ? findChild<QPushButton*>(QLatin1String(name)) : nullptr; b && b->isEnabled())
+    if (b && b->isEnabled())
         b->click();
     event->accept();
 }
 
 void TUpdateAvailableDialog::reject()
 {
-    setStepAnswer(2);
-    if (!m_autoCheck)
-        WebUpdate1->Cancel();
+    m_controller.dialogClosed();
     QDialog::reject();
 }
 
-// ----------------------------------------------------- waiting for answers
+// ------------------------------------------------------ what the dialog shows
 
-int TUpdateAvailableDialog::waitForAnswer()
+void TUpdateAvailableDialog::execOn(UpdatePage page)
 {
-    m_stepAnswer = 0;
-    QEventLoop loop;
-    m_waitLoop = &loop;
-    loop.exec();
-    m_waitLoop = nullptr;
-    // Only an answer ends the wait; a wait ended from outside (the program
-    // is quitting) counts as cancel.
-    if (m_stepAnswer == 0)
-        m_stepAnswer = 2;
-    return m_stepAnswer == 1 ? 1 : 2;
+    showPage(page);
+    exec();
 }
 
-void TUpdateAvailableDialog::setStepAnswer(int answer)
+void TUpdateAvailableDialog::closeDialog()
 {
-    m_stepAnswer = answer;
-    if (m_waitLoop)
-        m_waitLoop->quit();
+    if (isVisible())
+        done(QDialog::Rejected);
 }
 
-// --------------------------------------------------- web-update events
-
-int TUpdateAvailableDialog::whatsNew(const QString& text)
+void TUpdateAvailableDialog::showPage(UpdatePage page)
 {
-    if (m_checkOnly)
-        return 1;
-    m_whatsNewText->setPlainText(text);
-    showPage(WhatsNewPage);
-    const int answer = waitForAnswer();
-    if (answer == 2)
-        closeDialog();
-    return answer;
+    m_pages->setCurrentIndex(int(page));
+    m_pages->repaint();
 }
 
-int TUpdateAvailableDialog::license(const QString& text)
+void TUpdateAvailableDialog::showStatusLine(const QString& text)
 {
-    if (m_checkOnly)
-        return 1;
-    m_acceptLicense->setChecked(false);
-    m_licenseNext->setEnabled(false);
-    m_licenseText->setPlainText(text);
-    showPage(LicensePage);
-    const int answer = waitForAnswer();
-    if (answer == 2)
-        closeDialog();
-    return answer;
+    m_check.statusLine->setText(text);
+    m_check.statusLine->repaint();
 }
 
-void TUpdateAvailableDialog::recountFiles()
+void TUpdateAvailableDialog::showNotificationChoice(bool enabled)
 {
-    int checked = 0;
-    for (int i = 0; i < m_fileList->count(); ++i)
-        if (m_fileList->item(i)->checkState() == Qt::Checked)
-            ++checked;
-    m_fileCount->setText(QString::number(checked));
-    m_filesNext->setEnabled(checked > 0);
+    m_question.R1->setChecked(enabled);
+    m_question.R2->setChecked(!enabled);
 }
 
-void TUpdateAvailableDialog::fileList(QStringList& files)
+void TUpdateAvailableDialog::showStartupBoxes(bool checked)
+{
+    m_check.AutoUpdateNoteCheckBox->setChecked(checked);
+    m_proxy.AutoUpdateNoteCheckBox2->setChecked(checked);
+}
+
+void TUpdateAvailableDialog::showProxy(const ProxySettings& proxy)
+{
+    m_proxy.UseProxy->setChecked(proxy.use);
+    m_proxy.address->setText(proxy.address);
+    m_proxy.port->setText(QString::number(proxy.port));
+    m_proxy.user->setText(proxy.user);
+    m_proxy.password->setText(proxy.password);
+}
+
+ProxyInput TUpdateAvailableDialog::typedProxy() const
+{
+    return ProxyInput{m_proxy.UseProxy->isChecked(), m_proxy.address->text(), m_proxy.port->text(),
+                      m_proxy.user->text(), m_proxy.password->text()};
+}
+
+void TUpdateAvailableDialog::showProxyPortRefused()
+{
+    m_proxy.port->setFocus();
+    m_proxy.port->selectAll();
+}
+
+void TUpdateAvailableDialog::showWhatsNew(const QString& text)
+{
+    m_whatsNew.text->setPlainText(text);
+}
+
+void TUpdateAvailableDialog::showLicense(const QString& text)
+{
+    m_license.accept->setChecked(false);
+    m_license.next->setEnabled(false);
+    m_license.text->setPlainText(text);
+}
+
+void TUpdateAvailableDialog::showFiles(const QStringList& files)
 {
     {
-        const QSignalBlocker block(m_fileList);
-        m_fileList->clear();
+        const QSignalBlocker block(m_files.list);
+        m_files.list->clear();
         for (const QString& f : files) {
-            auto* item = new QListWidgetItem(f, m_fileList);
+            auto* item = new QListWidgetItem(f, m_files.list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
         }
     }
     recountFiles();
-    int answer = 1;
-    if (!m_checkOnly) {
-        showPage(FilesPage);
-        answer = waitForAnswer();
-    }
-    for (int i = 0; i < files.size(); ++i)
-        if (answer == 2 || i >= m_fileList->count() || m_fileList->item(i)->checkState() != Qt::Checked)
-            files[i].clear();
-    m_progress->setValue(0);
-    if (!m_checkOnly)
-        showPage(DownloadPage);
 }
 
-void TUpdateAvailableDialog::fileProgress(const QString& file, qint64 size, qint64 position)
+QList<bool> TUpdateAvailableDialog::checkedFiles() const
 {
-    if (m_checkOnly)
-        return;
-    m_activeFile->setText(QStringLiteral("Downloading ") + QFileInfo(file).fileName());
+    QList<bool> checked;
+    for (int i = 0; i < m_files.list->count(); ++i)
+        checked << (m_files.list->item(i)->checkState() == Qt::Checked);
+    return checked;
+}
+
+// The count on the download page and "&Next" of the file page follow the
+// checked entries.
+void TUpdateAvailableDialog::recountFiles()
+{
+    const QList<bool> checked = checkedFiles();
+    const auto count = std::count(checked.begin(), checked.end(), true);
+    m_download.fileCount->setText(QString::number(count));
+    m_files.next->setEnabled(count > 0);
+}
+
+void TUpdateAvailableDialog::showProgress(const QString& activeFile, qint64 size, qint64 position)
+{
+    m_download.activeFile->setText(activeFile);
     // The bar counts in whole units; very large files count in kilobytes.
     const int shift = size > 0x7fffffff ? 10 : 0;
-    m_progress->setMaximum(int(size >> shift));
-    m_progress->setValue(int(position >> shift));
+    m_download.progress->setMaximum(int(size >> shift));
+    m_download.progress->setValue(int(position >> shift));
 }
 
-bool TUpdateAvailableDialog::restart()
+void TUpdateAvailableDialog::resetProgress()
 {
-    showPage(RestartPage);
-    if (waitForAnswer() == 1)
-        return true;
-    closeDialog();
-    return false;
+    m_download.progress->setValue(0);
 }
 
-void TUpdateAvailableDialog::WebUpdate1Status(const QString& text, int code)
+void TUpdateAvailableDialog::showUpdateRunning(bool running)
 {
-    Q_UNUSED(text);
-    if (m_silent)
-        return;
-    const QString error = statusText(code);
-    if (error.isEmpty() || m_errorReported)
-        return;
-    m_errorReported = true;
-    WebUpdate1->Cancel();
-    services().message(MessageKind::Error,
-                       QStringLiteral("Update aborted : ") + error + QString::number(code) +
-                           QStringLiteral("\n\n") +
-                           QStringLiteral("Please check your connection or retry at a later time."),
-                       MessageButton::Ok);
-    setStepAnswer(2);
-    closeDialog();
+    m_available.updateNow->setEnabled(!running);
+    m_available.cancel->setEnabled(!running);
 }

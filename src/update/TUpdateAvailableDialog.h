@@ -1,23 +1,14 @@
 #pragma once
 
-#include "common/TReg.h"
-#include "update/WebUpdate.h"
+#include "update/UpdateController.h"
+#include "update/UpdatePages.h"
 
 #include <QDialog>
 
-class QCheckBox;
-class QEventLoop;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
-
 // The "Automatic Update" dialog: the start-up question, the update check and
 // the step-by-step update over the web-update component, and the proxy page.
+// It shows the state of its UpdateController and forwards the user's actions
+// to it; the checks, the settings and the update procedure live there.
 //
 // Use from the main window, once, when it is first shown:
 //
@@ -34,53 +25,48 @@ class QStackedWidget;
 // server. updateAvailableChanged brings the answer (and again whenever
 // "&Check Now" finds an update). "Check for update..." and the indicator call
 // ShowUpdateDialog().
-class TUpdateAvailableDialog : public QDialog, private WebUpdateEvents
+class TUpdateAvailableDialog : public QDialog, private UpdateView
 {
     Q_OBJECT
 public:
     explicit TUpdateAvailableDialog(QWidget* parent = nullptr);
     ~TUpdateAvailableDialog() override;
 
-    enum Page
-    {
-        QuestionPage = 0,
-        CheckPage = 1,
-        AvailablePage = 2,
-        WhatsNewPage = 3,
-        LicensePage = 4,
-        FilesPage = 5,
-        DownloadPage = 6,
-        RestartPage = 7,
-        ProxyPage = 8,
-    };
-
     void InitAutoUpdate(const QString& registryKey, const QString& title, const QString& userName,
-                        const QString& password, const QString& url, const QString& firstStartId);
+                        const QString& password, const QString& url, const QString& firstStartId)
+    {
+        m_controller.InitAutoUpdate(registryKey, title, userName, password, url, firstStartId);
+    }
 
     // The start-up check. Shows page 0 first when the start-up question is
     // due; then, when checking on start-up is on, starts the server check in
     // the background and returns at once. The result is the update state
     // known now; the answer of the server comes with updateAvailableChanged.
-    bool CheckForUpdateAuto();
+    bool CheckForUpdateAuto() { return m_controller.CheckForUpdateAuto(); }
     // True while the background start-up check waits for the server.
-    bool StartupCheckRunning() const { return m_autoCheck; }
+    bool StartupCheckRunning() const { return m_controller.activity() == UpdateActivity::StartupCheck; }
 
-    void ShowUpdateDialog(const QString& name = QString());
-    void ShowProxySettingDialog();
-    void SetUpdateNotification(bool enabled);
-    bool UpdateNotificationEnabled() const { return m_updateNotificationEnabled; }
+    void ShowUpdateDialog(const QString& name = QString()) { m_controller.ShowUpdateDialog(name); }
+    void ShowProxySettingDialog() { m_controller.ShowProxySettingDialog(); }
+    void SetUpdateNotification(bool enabled) { m_controller.SetUpdateNotification(enabled); }
+    bool UpdateNotificationEnabled() const { return m_controller.UpdateNotificationEnabled(); }
     // One check on the update server, waiting for its answer.
-    bool CheckForUpdate();
+    bool CheckForUpdate() { return m_controller.CheckForUpdate(); }
 
-    bool Initialized() const { return m_initialized; }
-    bool UpdateAvailable() const { return m_updateAvailable; }
-    bool FirstStart() const { return m_firstStart; }
+    bool Initialized() const { return m_controller.Initialized(); }
+    bool UpdateAvailable() const { return m_controller.UpdateAvailable(); }
+    bool FirstStart() const { return m_controller.FirstStart(); }
+    // The index of the page showing (UpdatePage).
     int currentPage() const;
-    WebUpdate& webUpdate() { return *WebUpdate1; }
+    WebUpdate& webUpdate() { return m_controller.webUpdate(); }
+    UpdateController& controller() { return m_controller; }
 
     // The component's status event: reports the first error of a check or
     // update run (unless silent), cancels the run and closes the dialog.
-    void WebUpdate1Status(const QString& text, int code);
+    void WebUpdate1Status(const QString& text, UpdateStatus code)
+    {
+        m_controller.WebUpdate1Status(text, code);
+    }
 
 Q_SIGNALS:
     void updateAvailableChanged(bool available);
@@ -92,74 +78,37 @@ protected:
     void reject() override;
 
 private:
-    // WebUpdateEvents
-    int whatsNew(const QString& text) override;
-    int license(const QString& text) override;
-    void fileList(QStringList& files) override;
-    void fileProgress(const QString& file, qint64 size, qint64 position) override;
-    bool restart() override;
-    void status(const QString& text, int code) override { WebUpdate1Status(text, code); }
+    // UpdateView
+    void execOn(UpdatePage page) override;
+    void closeDialog() override;
+    UpdatePage page() const override { return UpdatePage(currentPage()); }
+    void showPage(UpdatePage page) override;
+    void showCaption(const QString& caption) override { setWindowTitle(caption); }
+    void showStatusLine(const QString& text) override;
+    void showNotificationChoice(bool enabled) override;
+    void showStartupBoxes(bool checked) override;
+    void showProxy(const ProxySettings& proxy) override;
+    void showProxyPortRefused() override;
+    void showWhatsNew(const QString& text) override;
+    void showLicense(const QString& text) override;
+    void showFiles(const QStringList& files) override;
+    QList<bool> checkedFiles() const override;
+    void showProgress(const QString& activeFile, qint64 size, qint64 position) override;
+    void resetProgress() override;
+    void showUpdateRunning(bool running) override;
 
-    void buildPages();
-    QWidget* addPage(const QString& title);
-    void showPage(int index);
-    int waitForAnswer();
-    void setStepAnswer(int answer);
-    void closeDialog();
-    void notInitialized();
     void recountFiles();
+    ProxyInput typedProxy() const;
 
-    void Load_AutoUpdate_Check_Setting();
-    void Save_AutoUpdate_Check_Setting();
-    void Load_Proxy_settings();
-    bool Save_Proxy_settings();
-    void Transfer_Settings();
-
-    void CheckforUpdateBtnClick();
-    void UpdateNowBtnClick();
-    void AbortBtnClick();
-    void ProxySettingsBtnClick();
-    void ProxyAcceptBtnClick();
-    void ProxyCancelBtnClick();
-    void startupBoxClicked(QCheckBox* box, QCheckBox* other);
-    void autoCheckFinished(bool available);
-
-    WebUpdate* WebUpdate1;
-    TReg REGIST;
-
-    bool m_initialized = false;
-    bool m_updateNotificationEnabled = false;
-    bool m_updateAvailable = false;
-    bool m_firstStart = false;
-    bool m_checkOnly = false;
-    bool m_silent = false;
-    bool m_errorReported = false;
-    bool m_autoCheck = false;
-    int m_stepAnswer = 0;
-    int m_returnPage = 0;
-    QString m_firstStartId;
-    QString m_title;
-    QEventLoop* m_waitLoop = nullptr;
-
+    UpdateController m_controller;
     QStackedWidget* m_pages = nullptr;
-    QRadioButton* R1 = nullptr;
-    QRadioButton* R2 = nullptr;
-    QCheckBox* AutoUpdateNoteCheckBox = nullptr;
-    QCheckBox* AutoUpdateNoteCheckBox2 = nullptr;
-    QCheckBox* UseProxy = nullptr;
-    QLineEdit* m_proxyAddress = nullptr;
-    QLineEdit* m_proxyPort = nullptr;
-    QLineEdit* m_proxyUser = nullptr;
-    QLineEdit* m_proxyPassword = nullptr;
-    QLabel* m_statusLine = nullptr;
-    QPlainTextEdit* m_whatsNewText = nullptr;
-    QPlainTextEdit* m_licenseText = nullptr;
-    QCheckBox* m_acceptLicense = nullptr;
-    QPushButton* m_licenseNext = nullptr;
-    QListWidget* m_fileList = nullptr;
-    QPushButton* m_filesNext = nullptr;
-    QLabel* m_activeFile = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QLabel* m_fileCount = nullptr;
-    QPushButton* m_availableCancel = nullptr;
+    QuestionPage m_question{};
+    CheckPage m_check{};
+    AvailablePage m_available{};
+    WhatsNewPage m_whatsNew{};
+    LicensePage m_license{};
+    FilesPage m_files{};
+    DownloadPage m_download{};
+    RestartPage m_restart{};
+    ProxyPage m_proxy{};
 };

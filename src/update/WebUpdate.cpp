@@ -4,23 +4,14 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cstdio>
-#include <unistd.h>
-#endif
 
 WebUpdateEvents::~WebUpdateEvents() = default;
 
@@ -46,45 +37,11 @@ struct WebUpdate::Transfer
     QString errorText;
 };
 
-namespace {
-
-const QString StagingName = QStringLiteral(".ksvsave-update");
-const QString BackupSuffix = QStringLiteral(".ksvsave-old");
-
-// Puts `from` in the place of `to` in one step, replacing what is there.
-bool moveOver(const QString& from, const QString& to)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
-
-// Keeps the present `target` as `backup`. Off Windows a second name for the
-// same file is made, so the target never disappears; Windows, which cannot
-// replace a running program, moves it aside instead.
-bool makeBackup(const QString& target, const QString& backup)
-{
-    QFile::remove(backup);
-#ifdef Q_OS_WIN
-    return moveOver(target, backup);
-#else
-    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) == 0)
-        return true;
-    return QFile::copy(target, backup);
-#endif
-}
-
-} // namespace
-
 WebUpdate::WebUpdate(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)),
       m_userAgent(QStringLiteral("KSVSAVE/") + QStringLiteral(KSV_VERSION)),
       m_publicKey(BuiltInUpdatePublicKey()), m_currentVersion(QStringLiteral(KSV_VERSION)),
-      m_programFolder(QCoreApplication::applicationDirPath()),
+      m_installer(QCoreApplication::applicationDirPath()),
       m_restartProgram(QCoreApplication::applicationFilePath()),
       m_restartArguments(QCoreApplication::arguments().mid(1))
 {
@@ -120,11 +77,6 @@ void WebUpdate::setRestartCommand(const QString& program, const QStringList& arg
     m_restartArguments = arguments;
 }
 
-QString WebUpdate::StagingFolder() const
-{
-    return QDir(m_programFolder).filePath(StagingName);
-}
-
 QStringList WebUpdate::FilesToUpdate() const
 {
     QStringList files;
@@ -138,7 +90,7 @@ QUrl WebUpdate::resolve(const QString& address) const
     return m_url.resolved(QUrl(address));
 }
 
-void WebUpdate::report(int code, const QString& text)
+void WebUpdate::report(UpdateStatus code, const QString& text)
 {
     m_lastStatus = code;
     if (m_events)
@@ -253,7 +205,7 @@ std::shared_ptr<WebUpdate::Transfer> WebUpdate::fetch(const QUrl& url, QFile* fi
     return t;
 }
 
-bool WebUpdate::transferSucceeded(const Transfer& t, int tooLargeStatus)
+bool WebUpdate::transferSucceeded(const Transfer& t, UpdateStatus tooLargeStatus)
 {
     if (t.cancelled && !t.timedOut)
         return false;
@@ -323,7 +275,7 @@ bool WebUpdate::StartCheck()
     m_busy = true;
     m_cancelled = false;
     m_available = false;
-    m_lastStatus = 0;
+    m_lastStatus = UpdateStatus::None;
     m_description = {};
     auto holder = std::make_shared<std::shared_ptr<Transfer>>();
     *holder = startTransfer(m_url, nullptr, MaxDescriptionSize, {}, [this, holder] {
@@ -380,26 +332,13 @@ bool WebUpdate::fetchText(const UpdateTextEntry& entry, QString& text)
     return true;
 }
 
-void WebUpdate::removeStaging()
-{
-    // A link or anything else that is not a folder in its place goes itself;
-    // what a link leads to is left alone.
-    const QFileInfo staging(StagingFolder());
-    if (staging.isSymLink() || staging.isJunction() || (staging.exists() && !staging.isDir())) {
-        if (!QFile::remove(staging.filePath()))
-            QDir().rmdir(staging.filePath());
-    } else {
-        QDir(staging.filePath()).removeRecursively();
-    }
-}
-
 bool WebUpdate::DoUpdate()
 {
     if (m_busy)
         return false;
     m_busy = true;
     m_cancelled = false;
-    m_lastStatus = 0;
+    m_lastStatus = UpdateStatus::None;
     struct Idle
     {
         bool& busy;
@@ -425,13 +364,13 @@ bool WebUpdate::DoUpdate()
     if (m_description.whatsNew.present) {
         if (!fetchText(m_description.whatsNew, text))
             return false;
-        if (m_cancelled || (m_events && m_events->whatsNew(text) != 1) || m_cancelled)
+        if (m_cancelled || (m_events && m_events->whatsNew(text) != StepAnswer::Next) || m_cancelled)
             return false;
     }
     if (m_description.license.present) {
         if (!fetchText(m_description.license, text))
             return false;
-        if (m_cancelled || (m_events && m_events->license(text) != 1) || m_cancelled)
+        if (m_cancelled || (m_events && m_events->license(text) != StepAnswer::Next) || m_cancelled)
             return false;
     }
 
@@ -447,68 +386,29 @@ bool WebUpdate::DoUpdate()
     if (chosen.isEmpty())
         return false;
     for (int i : chosen) {
-        const QString problem = unsafeTarget(m_description.files[i].installPath);
+        const QString problem = m_installer.unsafeTarget(m_description.files[i].installPath);
         if (!problem.isEmpty()) {
             report(UpdateStatus::SignatureError, problem);
             return false;
         }
     }
-
-    // Download into the staging folder, checking every file against the
-    // description.
-    removeStaging();
-    if (!QDir().mkpath(StagingFolder())) {
-        report(UpdateStatus::GeneralError, QStringLiteral("cannot create the staging folder"));
+    if (!download(chosen))
         return false;
-    }
-    for (int i : chosen) {
-        const UpdateFileEntry& entry = m_description.files[i];
-        QFile staged(QDir(StagingFolder()).filePath(QString::number(i)));
-        if (!staged.open(QIODevice::WriteOnly)) {
-            removeStaging();
-            report(UpdateStatus::GeneralError, QStringLiteral("cannot write the staging folder"));
-            return false;
-        }
-        if (m_events)
-            m_events->fileProgress(entry.installPath, entry.size, 0);
-        const auto t = fetch(resolve(entry.address), &staged, entry.size, [this, &entry](qint64 position) {
-            if (m_events)
-                m_events->fileProgress(entry.installPath, entry.size, position);
-        });
-        const bool flushed = staged.flush();
-        staged.close();
-        if (!transferSucceeded(*t, UpdateStatus::SignatureError)) {
-            removeStaging();
-            return false;
-        }
-        if (!flushed) {
-            removeStaging();
-            report(UpdateStatus::GeneralError, QStringLiteral("cannot write the staging folder"));
-            return false;
-        }
-        if (t->received != entry.size || t->hash.result() != entry.sha256) {
-            removeStaging();
-            report(UpdateStatus::SignatureError,
-                   QStringLiteral("\"%1\" differs from the description").arg(entry.installPath));
-            return false;
-        }
-        if (m_cancelled) {
-            removeStaging();
-            return false;
-        }
-    }
 
     const bool allowed = m_events ? m_events->restart() : true;
     if (!allowed || m_cancelled) {
-        removeStaging();
+        m_installer.removeStaging();
         return false;
     }
-    if (!install(chosen)) {
-        removeStaging();
+    QList<UpdateInstaller::Item> items;
+    for (int i : chosen)
+        items << UpdateInstaller::Item{m_installer.stagedFile(i), m_description.files[i].installPath};
+    const bool installed = m_installer.install(items);
+    m_installer.removeStaging();
+    if (!installed) {
         report(UpdateStatus::FileReplaceError, QStringLiteral("the files could not be replaced"));
         return false;
     }
-    removeStaging();
     // This program closes first (its windows may still ask about an unsaved
     // project); the new one is started only when it really ends, so that the
     // two never run side by side.
@@ -523,109 +423,48 @@ bool WebUpdate::DoUpdate()
     return true;
 }
 
-QString WebUpdate::unsafeTarget(const QString& installPath) const
+bool WebUpdate::download(const QList<int>& chosen)
 {
-    const QStringList parts = installPath.split(QLatin1Char('/'));
-    // The names the update itself uses in the program folder.
-    if (parts.first().compare(StagingName, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("\"%1\" lies in the staging folder").arg(installPath);
-    for (const QString& p : parts)
-        if (p.endsWith(BackupSuffix, Qt::CaseInsensitive))
-            return QStringLiteral("\"%1\" has the name of a backup").arg(installPath);
-
-#ifdef Q_OS_WIN
-    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
-#endif
-    // Every folder on the way that exists already must lie inside the program
-    // folder once links are followed.
-    const QString root = QFileInfo(m_programFolder).canonicalFilePath();
-    if (root.isEmpty())
-        return QStringLiteral("the program folder cannot be found");
-    QString path = root;
-    for (qsizetype k = 0; k + 1 < parts.size(); ++k) {
-        path += QLatin1Char('/') + parts[k];
-        const QFileInfo folder(path);
-        if (!folder.exists() && !folder.isSymLink())
-            break;
-        const QString real = folder.canonicalFilePath();
-        if (real.isEmpty() || !(real.compare(root, cs) == 0 || real.startsWith(root + QLatin1Char('/'), cs)))
-            return QStringLiteral("\"%1\" leads out of the program folder").arg(installPath);
+    // Every file is checked against the description as it arrives.
+    if (!m_installer.prepareStaging()) {
+        report(UpdateStatus::GeneralError, QStringLiteral("cannot create the staging folder"));
+        return false;
     }
-    return QString();
-}
-
-bool WebUpdate::install(const QList<int>& chosen)
-{
-    struct Done
-    {
-        QString target;
-        QString backup; // empty when there was no file before
-    };
-    QList<Done> done;
-    QStringList createdFolders;
-    const QDir program(m_programFolder);
-
-    auto rollBack = [&] {
-        for (qsizetype k = done.size() - 1; k >= 0; --k) {
-            if (done[k].backup.isEmpty())
-                QFile::remove(done[k].target);
-            else
-                moveOver(done[k].backup, done[k].target);
-        }
-        for (qsizetype k = createdFolders.size() - 1; k >= 0; --k)
-            QDir().rmdir(createdFolders[k]);
-    };
-
     for (int i : chosen) {
         const UpdateFileEntry& entry = m_description.files[i];
-        const QString staged = QDir(StagingFolder()).filePath(QString::number(i));
-        const QString target = QDir::cleanPath(program.filePath(entry.installPath));
-
-        // Folders that do not exist yet, outermost first.
-        QStringList missing;
-        for (QFileInfo dir(QFileInfo(target).absolutePath()); !dir.exists();
-             dir = QFileInfo(dir.absolutePath()))
-            missing.prepend(dir.absoluteFilePath());
-        for (const QString& folder : missing) {
-            if (!QDir().mkdir(folder)) {
-                rollBack();
-                return false;
-            }
-            createdFolders << folder;
-        }
-
-        Done step{target, QString()};
-        const QFileInfo present(target);
-        if (present.exists() || present.isSymLink()) {
-            if (present.isDir()) {
-                rollBack();
-                return false;
-            }
-            step.backup = target + BackupSuffix;
-            if (!makeBackup(target, step.backup)) {
-                QFile::remove(step.backup);
-                rollBack();
-                return false;
-            }
-            QFile::setPermissions(staged, QFile::permissions(target));
-        }
-        if (!moveOver(staged, target)) {
-            if (!step.backup.isEmpty()) {
-#ifdef Q_OS_WIN
-                moveOver(step.backup, target);
-#else
-                QFile::remove(step.backup);
-#endif
-            }
-            rollBack();
+        QFile staged(m_installer.stagedFile(i));
+        if (!staged.open(QIODevice::WriteOnly)) {
+            m_installer.removeStaging();
+            report(UpdateStatus::GeneralError, QStringLiteral("cannot write the staging folder"));
             return false;
         }
-        done << step;
+        if (m_events)
+            m_events->fileProgress(entry.installPath, entry.size, 0);
+        const auto t = fetch(resolve(entry.address), &staged, entry.size, [this, &entry](qint64 position) {
+            if (m_events)
+                m_events->fileProgress(entry.installPath, entry.size, position);
+        });
+        const bool flushed = staged.flush();
+        staged.close();
+        if (!transferSucceeded(*t, UpdateStatus::SignatureError)) {
+            m_installer.removeStaging();
+            return false;
+        }
+        if (!flushed) {
+            m_installer.removeStaging();
+            report(UpdateStatus::GeneralError, QStringLiteral("cannot write the staging folder"));
+            return false;
+        }
+        if (t->received != entry.size || t->hash.result() != entry.sha256) {
+            m_installer.removeStaging();
+            report(UpdateStatus::SignatureError,
+                   QStringLiteral("\"%1\" differs from the description").arg(entry.installPath));
+            return false;
+        }
+        if (m_cancelled) {
+            m_installer.removeStaging();
+            return false;
+        }
     }
-    for (const Done& d : done)
-        if (!d.backup.isEmpty())
-            QFile::remove(d.backup);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/UpdateDescription.h"
+#include "update/UpdateInstaller.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -37,36 +38,48 @@ class QNetworkAccessManager;
 //                               or proxy failure, any other HTTP error, a
 //                               staging folder that cannot be written
 //
-// A cancelled operation reports nothing.
-namespace UpdateStatus {
-enum : int
+// The dialog also knows texts for 8, 16 and 17, which this component never
+// reports. A cancelled operation reports nothing.
+enum class UpdateStatus : int
 {
+    None = 0,
     AccessError = 1,
     NotFound = 2,
+    CabError = 8,
     SpawnError = 9,
     IncorrectSource = 10,
     SignatureError = 11,
+    PostConnectionFailure = 16,
+    PostError = 17,
     FileReplaceError = 19,
     GeneralError = 255,
 };
-}
+
+// The user's answer to a step of the update procedure; None while the page
+// still waits for it.
+enum class StepAnswer
+{
+    None,
+    Next,
+    Cancel,
+};
 
 // What the update procedure asks of its user. The calls are made on the
-// user-interface thread while the procedure waits; an answer of 1 goes on,
-// 2 stops.
+// user-interface thread while the procedure waits; Next goes on, anything
+// else stops.
 class WebUpdateEvents
 {
 public:
     virtual ~WebUpdateEvents();
-    virtual int whatsNew(const QString& text) = 0;
-    virtual int license(const QString& text) = 0;
+    virtual StepAnswer whatsNew(const QString& text) = 0;
+    virtual StepAnswer license(const QString& text) = 0;
     // The install paths of the files of the update. An entry set to the empty
     // text is not downloaded.
     virtual void fileList(QStringList& files) = 0;
     virtual void fileProgress(const QString& file, qint64 size, qint64 position) = 0;
     // Every file is downloaded and verified; true installs them and restarts.
     virtual bool restart() = 0;
-    virtual void status(const QString& text, int code) = 0;
+    virtual void status(const QString& text, UpdateStatus code) = 0;
 };
 
 // The web-update component: asks the maker's server whether a newer version
@@ -79,11 +92,10 @@ public:
 // arrives, so the user interface stays responsive; its questions go to the
 // WebUpdateEvents given with setEvents.
 //
-// Files are downloaded into a staging folder inside the program folder and
-// checked against the signed description. Installing replaces each file
-// atomically and keeps a backup of it until all are in place; a failure puts
-// every file back. Then the program is started again with the same arguments
-// and this one quits.
+// Files are downloaded into the installer's staging folder inside the program
+// folder and checked against the signed description; the UpdateInstaller puts
+// them in place (or puts every file back when one fails). Then the program is
+// started again with the same arguments and this one quits.
 class WebUpdate : public QObject
 {
     Q_OBJECT
@@ -116,8 +128,8 @@ public:
     // Version of the running program, "1.0.0.0" by default.
     void setCurrentVersion(const QString& version) { m_currentVersion = version; }
     // Folder the install paths are taken from; the program's by default.
-    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
-    QString ProgramFolder() const { return m_programFolder; }
+    void setProgramFolder(const QString& folder) { m_installer.setProgramFolder(folder); }
+    QString ProgramFolder() const { return m_installer.ProgramFolder(); }
     // Program started after the update, with its arguments; this program and
     // its arguments by default.
     void setRestartCommand(const QString& program, const QStringList& arguments);
@@ -152,12 +164,12 @@ public:
     void Cancel();
     bool Busy() const { return m_busy; }
 
-    // Status code of the last failure, 0 when there was none.
-    int LastStatus() const { return m_lastStatus; }
+    // Status code of the last failure, None when there was none.
+    UpdateStatus LastStatus() const { return m_lastStatus; }
 
     // Folder inside the program folder that holds the downloads until they
     // are installed.
-    QString StagingFolder() const;
+    QString StagingFolder() const { return m_installer.StagingFolder(); }
 
 Q_SIGNALS:
     void checkFinished(bool updateAvailable);
@@ -170,15 +182,13 @@ private:
                                     std::function<void(qint64)> progress = {});
     // Maps a finished transfer onto a status code and reports it; false when
     // the transfer failed (a cancelled one reports nothing).
-    bool transferSucceeded(const Transfer& t, int tooLargeStatus);
+    bool transferSucceeded(const Transfer& t, UpdateStatus tooLargeStatus);
     bool readDescription(const QByteArray& data);
     bool fetchText(const UpdateTextEntry& entry, QString& text);
-    bool install(const QList<int>& chosen);
-    // Why `installPath` must not be written as the program folder stands on
-    // disk now; empty when it may.
-    QString unsafeTarget(const QString& installPath) const;
-    void report(int code, const QString& text);
-    void removeStaging();
+    // Downloads the chosen files into the staging folder; false (and the
+    // staging folder removed) when one fails or the user cancels.
+    bool download(const QList<int>& chosen);
+    void report(UpdateStatus code, const QString& text);
     QUrl resolve(const QString& address) const;
 
     QNetworkAccessManager* m_network;
@@ -194,7 +204,7 @@ private:
     int m_timeout = 20000;
     QByteArray m_publicKey;
     QString m_currentVersion;
-    QString m_programFolder;
+    UpdateInstaller m_installer;
     QString m_restartProgram;
     QStringList m_restartArguments;
     std::function<void()> m_quit;
@@ -204,6 +214,6 @@ private:
     bool m_available = false;
     bool m_busy = false;
     bool m_cancelled = false;
-    int m_lastStatus = 0;
+    UpdateStatus m_lastStatus = UpdateStatus::None;
     std::shared_ptr<Transfer> m_current;
 };

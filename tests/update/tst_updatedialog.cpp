@@ -581,14 +581,14 @@ private Q_SLOTS:
         QVERIFY(!m_dialog->CheckForUpdate());
         // A second status in the same run is not reported, nor is a code
         // without a text.
-        m_dialog->WebUpdate1Status(QString(), 2);
-        m_dialog->WebUpdate1Status(QString(), 19);
+        m_dialog->WebUpdate1Status(QString(), UpdateStatus::NotFound);
+        m_dialog->WebUpdate1Status(QString(), UpdateStatus::FileReplaceError);
         QCOMPARE(m_services->messageTexts(), QStringList{access});
         // The next run reports again.
         m_services->answer(MessageButton::Ok, access);
         QVERIFY(!m_dialog->CheckForUpdate());
         QCOMPARE(m_services->messageTexts(), (QStringList{access, access}));
-        m_dialog->WebUpdate1Status(QString(), 3);
+        m_dialog->WebUpdate1Status(QString(), UpdateStatus(3));
         QCOMPARE(m_services->messages().size(), 2);
     }
 

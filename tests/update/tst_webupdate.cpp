@@ -25,8 +25,8 @@ namespace {
 // Answers the update procedure's questions as a user would, and records them.
 struct RecordingEvents : WebUpdateEvents
 {
-    int whatsNewAnswer = 1;
-    int licenseAnswer = 1;
+    StepAnswer whatsNewAnswer = StepAnswer::Next;
+    StepAnswer licenseAnswer = StepAnswer::Next;
     bool allowRestart = true;
     QStringList skip; // install paths the user unchecks
     std::function<void()> onFirstProgress;
@@ -38,13 +38,13 @@ struct RecordingEvents : WebUpdateEvents
     QList<int> statuses;
     QHash<QString, qint64> lastPosition;
 
-    int whatsNew(const QString& text) override
+    StepAnswer whatsNew(const QString& text) override
     {
         calls << QStringLiteral("whatsnew");
         whatsNewText = text;
         return whatsNewAnswer;
     }
-    int license(const QString& text) override
+    StepAnswer license(const QString& text) override
     {
         calls << QStringLiteral("license");
         licenseText = text;
@@ -75,7 +75,7 @@ struct RecordingEvents : WebUpdateEvents
         calls << QStringLiteral("restart");
         return allowRestart;
     }
-    void status(const QString&, int code) override { statuses << code; }
+    void status(const QString&, UpdateStatus code) override { statuses << int(code); }
 };
 
 QByteArray signRaw(const QByteArray& text, const QByteArray& secretKey)
@@ -343,7 +343,7 @@ private Q_SLOTS:
         // Basic authentication is sent with the request.
         QCOMPARE(m_server->authorizations().value(0),
                  QByteArray("Basic " + QByteArray("TLKOCDFTVQ_HPNQBHRJ:FETCH_MOLBANKS").toBase64()));
-        QCOMPARE(m_update->LastStatus(), 0);
+        QCOMPARE(int(m_update->LastStatus()), 0);
     }
 
     void checkStatus_data()
@@ -406,7 +406,7 @@ private Q_SLOTS:
         QVERIFY(!m_update->CheckNewVersion());
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(m_events.statuses, QList<int>{status});
-        QCOMPARE(m_update->LastStatus(), status);
+        QCOMPARE(int(m_update->LastStatus()), status);
         QVERIFY(!m_update->UpdateAvailable());
     }
 
@@ -570,9 +570,9 @@ private Q_SLOTS:
         publishDefault();
         const QString big = TestUpdateServer::filePath("ksvsave");
         if (stop == "whatsnew")
-            m_events.whatsNewAnswer = 2;
+            m_events.whatsNewAnswer = StepAnswer::Cancel;
         else if (stop == "license")
-            m_events.licenseAnswer = 2;
+            m_events.licenseAnswer = StepAnswer::Cancel;
         else if (stop == "nofiles")
             m_events.skip = m_files.keys();
         else if (stop == "restart")
