@@ -2,11 +2,14 @@
 // named object gets from the analysis texts and the report options, the
 // preparation of the two pages, and what the page painter draws of them.
 #include "analysis/AnalysisTexts.h"
+#include "common/GlobalState.h"
+#include "properties/ProgramOptions.h"
 #include "report/EnergyReport.h"
 #include "report/ReportPainter.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -107,6 +110,7 @@ private slots:
     void objectsWithoutRuleStayAsTemplate();
 
     void twoNumberedPagesPreparedAfresh();
+    void optionsFromProgram();
 
     void hiddenObjectsAreNotDrawn_data();
     void hiddenObjectsAreNotDrawn();
@@ -193,7 +197,10 @@ void TestEnergyReport::templateShapes()
         // its box.
         QCOMPARE(object.fit,
                  name == QLatin1String("MAIN_LOGO") ? ReportPictureFit::Stretch : ReportPictureFit::Natural);
-        QVERIFY(QFile::exists(object.pictureFile));
+        // Our own artwork, at the size of the maker's bitmaps.
+        QSvgRenderer artwork(object.pictureFile);
+        QVERIFY2(artwork.isValid(), qPrintable(object.pictureFile));
+        QCOMPARE(artwork.defaultSize(), name == QLatin1String("MAIN_LOGO") ? QSize(262, 62) : QSize(198, 80));
     } else {
         QCOMPARE(object.frameColor, frame);
     }
@@ -550,6 +557,35 @@ void TestEnergyReport::twoNumberedPagesPreparedAfresh()
     QCOMPARE(second.pages.size(), 2);
     QCOMPARE(find(second, QStringLiteral("CUSTOMER_INFO_FIELD")).text, QString());
     QVERIFY(PrepareEnergyReport(texts, someOptions()).pages == first.pages);
+}
+
+void TestEnergyReport::optionsFromProgram()
+{
+    InitGlobalState();
+    GlobalState& g = globalState();
+    g.ShowCustomerInfo = false;
+    g.ShowTitle = true;
+    g.UseCustomLogo = true;
+    g.PreprintedLetterhead = false;
+    g.AnalysisKind = 1;
+    g.FanPrintTitle = QStringLiteral("Fan title");
+    LogoFileName() = QStringLiteral("/srv/logos/dealer.png");
+    ProgramOptions program;
+    program.controls().CompanyInfo = QStringLiteral("Northgate Wash Supply\n88 Mill Street");
+    program.controls().PRBY = QStringLiteral("Chris Delaney");
+
+    const ReportOptions options = ReportOptionsFromProgram(program);
+    QCOMPARE(options.companyInfo, QStringLiteral("Northgate Wash Supply\n88 Mill Street"));
+    QCOMPARE(options.preparedBy, QStringLiteral("Chris Delaney"));
+    QCOMPARE(options.showCustomerInfo, false);
+    QCOMPARE(options.showTitle, true);
+    QCOMPARE(options.useCustomLogo, true);
+    QCOMPARE(options.preprintedLetterhead, false);
+    QCOMPARE(options.logoFileName, QStringLiteral("/srv/logos/dealer.png"));
+    QCOMPARE(options.analysisKind, 1);
+    QCOMPARE(options.printTitle, QStringLiteral("Kestrova Energy Saving Estimator"));
+    QCOMPARE(options.fanPrintTitle, QStringLiteral("Fan title"));
+    LogoFileName().clear();
 }
 
 void TestEnergyReport::hiddenObjectsAreNotDrawn_data()

@@ -4,7 +4,10 @@
 #include "report/EnergyReport.h"
 #include "report/ReportPdf.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -98,6 +101,7 @@ private slots:
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
     void failedWriteKeepsExistingFile();
+    void infoUpdateKeepsTheDocument();
 
 private:
     QTemporaryDir m_dir;
@@ -458,6 +462,46 @@ void TestReportPdf::failedWriteKeepsExistingFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QVERIFY(old.readAll().startsWith("%PDF-"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
+}
+
+void TestReportPdf::infoUpdateKeepsTheDocument()
+{
+    // The update is appended: every byte of the document stays where it was,
+    // and poppler reads the new information through the new trailer.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QStringLiteral("Before"));
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Hello"));
+    }
+    const QByteArray original = pdf;
+    QVERIFY(AppendPdfInfo(pdf, {{"Title", QStringLiteral("Après")}, {"Author", QStringLiteral(" ")}}));
+    QVERIFY(pdf.startsWith(original));
+    QVERIFY(pdf.size() > original.size());
+    const QString path = m_dir.filePath(QStringLiteral("update.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    bool ok = false;
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path}, &ok);
+    QVERIFY2(ok, qPrintable(info));
+    auto has = [&info](const QString& line) {
+        return QRegularExpression(line, QRegularExpression::MultilineOption).match(info).hasMatch();
+    };
+    QVERIFY2(has(QStringLiteral("^Title: +Après$")), qPrintable(info));
+    QVERIFY2(has(QStringLiteral("^Author: +$")), qPrintable(info));
+    QVERIFY2(has(QStringLiteral("^Pages: +1$")), qPrintable(info));
+    QVERIFY(run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &ok).contains(QStringLiteral("Hello")));
+
+    // Something that is not a finished PDF is left alone.
+    QByteArray truncated = original.left(original.lastIndexOf("trailer"));
+    const QByteArray before = truncated;
+    QVERIFY(!AppendPdfInfo(truncated, {{"Title", QStringLiteral("x")}}));
+    QCOMPARE(truncated, before);
 }
 
 QTEST_MAIN(TestReportPdf)
