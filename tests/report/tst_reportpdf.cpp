@@ -6,9 +6,9 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -487,7 +487,8 @@ void TestReportPdf::infoUpdateKeepsTheDocument()
     file.write(pdf);
     file.close();
     bool ok = false;
-    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path}, &ok);
+    const QString info =
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path}, &ok);
     QVERIFY2(ok, qPrintable(info));
     auto has = [&info](const QString& line) {
         return QRegularExpression(line, QRegularExpression::MultilineOption).match(info).hasMatch();
@@ -495,7 +496,8 @@ void TestReportPdf::infoUpdateKeepsTheDocument()
     QVERIFY2(has(QStringLiteral("^Title: +Après$")), qPrintable(info));
     QVERIFY2(has(QStringLiteral("^Author: +$")), qPrintable(info));
     QVERIFY2(has(QStringLiteral("^Pages: +1$")), qPrintable(info));
-    QVERIFY(run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &ok).contains(QStringLiteral("Hello")));
+    QVERIFY(
+        run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &ok).contains(QStringLiteral("Hello")));
 
     // Something that is not a finished PDF is left alone.
     QByteArray truncated = original.left(original.lastIndexOf("trailer"));
