@@ -2,6 +2,7 @@
 // dealer text and every block on, read back with poppler's tools.
 #include "ExampleReport.h"
 #include "report/EnergyReport.h"
+#include "report/ReportPainter.h"
 #include "report/ReportPdf.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -102,6 +104,7 @@ private slots:
     void failedWriteLeavesNothing();
     void failedWriteKeepsExistingFile();
     void infoUpdateKeepsTheDocument();
+    void printerGetsWholeLetterSheet();
 
 private:
     QTemporaryDir m_dir;
@@ -504,6 +507,43 @@ void TestReportPdf::infoUpdateKeepsTheDocument()
     const QByteArray before = truncated;
     QVERIFY(!AppendPdfInfo(truncated, {{"Title", QStringLiteral("x")}}));
     QCOMPARE(truncated, before);
+}
+
+void TestReportPdf::printerGetsWholeLetterSheet()
+{
+    // A printer set to another paper with margins of its own still gets the
+    // report on a whole Letter sheet, each text at its place.
+    AnalysisTextMap texts;
+    QString error;
+    QVERIFY(LoadExampleTexts(texts, &error));
+    const QString path = m_dir.filePath(QStringLiteral("printer.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter);
+    QVERIFY2(RenderReport(PrepareEnergyReport(texts, ExampleOptions()), printer, &error), qPrintable(error));
+
+    bool ok = false;
+    const QString info = run(QStringLiteral("pdfinfo"), {path}, &ok);
+    QVERIFY2(ok, qPrintable(info));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Pages: +2$"), QRegularExpression::MultilineOption)
+                 .match(info)
+                 .hasMatch(),
+             qPrintable(info));
+    QVERIFY2(info.contains(QLatin1String("612 x 792 pts (letter)")), qPrintable(info));
+    const PageWords pages = readWords(path, &ok);
+    QVERIFY(ok);
+    QCOMPARE(pages.size(), 2);
+    const QList<QList<Word>> to = findText(pages.at(0), QStringLiteral("To:"));
+    QCOMPARE(to.size(), 1);
+    QVERIFY2(qAbs(to.first().first().left - 11.0) <= 1.0 && qAbs(to.first().first().top - 67.0) <= 1.0,
+             qPrintable(QStringLiteral("%1, %2").arg(to.first().first().left).arg(to.first().first().top)));
+    const QList<QList<Word>> page = findText(pages.at(1), QStringLiteral("2"));
+    QVERIFY(std::any_of(page.begin(), page.end(), [](const QList<Word>& w) {
+        return qAbs(w.first().left - 192.3) <= 1.0 && qAbs(w.first().top - 225.0) <= 1.0;
+    }));
 }
 
 QTEST_MAIN(TestReportPdf)
