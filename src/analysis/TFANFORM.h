@@ -13,6 +13,14 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 
+// The direction of a transfer between the entry fields and the parameter
+// table: Load fills the fields from the table, Store writes them into it.
+enum class FieldTransfer
+{
+    Load,
+    Store,
+};
+
 // The analysis wizard: one dryer estimation in four steps (customer
 // information, system data, the savings calculation and the report). It is
 // created once and shown modally for every project, so its fields keep their
@@ -38,11 +46,11 @@ public:
 
     // Binds the entry fields A101 .. A120 to their parameter slots (the Tag).
     void AssignFieldTags();
-    // Mode 0 loads every entry field from the current parameter table, mode 1
-    // stores every entry field into it.
-    void set_fields(int mode);
-    // The transfer of one entry field, mode 0 (load) or 1 (store).
-    void INITIALIZE_EDIT(QLineEdit* field, int mode);
+    // Loads every entry field from the current parameter table, or stores
+    // every entry field into it.
+    void set_fields(FieldTransfer mode);
+    // The transfer of one entry field.
+    void INITIALIZE_EDIT(QLineEdit* field, FieldTransfer mode);
 
     // The entry field with that name (A101 .. A120), or nullptr.
     QLineEdit* entryField(const QString& name) const;
