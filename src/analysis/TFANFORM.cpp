@@ -9,7 +9,10 @@
 #include "common/Formatting.h"
 #include "common/GlobalState.h"
 #include "model/ParameterTable.h"
+#include "properties/ProgramOptions.h"
+#include "report/ReportCommands.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -55,6 +58,8 @@ TFANFORM::TFANFORM(QWidget* parent) : QDialog(parent)
     QFont formFont(QStringLiteral("Arial"));
     formFont.setPointSize(9);
     setFont(formFont);
+
+    m_report = std::make_unique<ReportCommands>([this] { return prepareReport(); }, this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
@@ -380,6 +385,35 @@ void TFANFORM::SaveStep4Click()
     set_fields(FieldTransfer::Store);
     if (saveProject)
         saveProject();
+}
+
+// ------------------------------------------------------ report commands
+
+PreparedReport TFANFORM::prepareReport() const
+{
+    const ReportOptions options =
+        reportOptions ? reportOptions() : ReportOptionsFromProgram(ProgramOptions());
+    return PrepareEnergyReport(*this, options);
+}
+
+void TFANFORM::PreviewReport()
+{
+    m_report->PreviewReport();
+}
+
+void TFANFORM::PrintReport()
+{
+    m_report->PrintReport();
+}
+
+void TFANFORM::ExportReport()
+{
+    m_report->ExportReport(m_exportSelection->currentIndex());
+}
+
+void TFANFORM::mailReport()
+{
+    m_report->mailReport();
 }
 
 // ------------------------------------------- key filter and field checks

@@ -2,7 +2,11 @@
 
 #include "analysis/FormStyle.h"
 #include "common/GlobalState.h"
+#include "common/SvgPicture.h"
+#include "common/TLink.h"
+#include "report/ReportCommands.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -502,9 +506,42 @@ void TFANFORM::buildResultStep(QWidget* page)
 void TFANFORM::buildReportStep(QWidget* page)
 {
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    m_reportCommands = new QVBoxLayout;
-    m_reportCommands->setSpacing(14);
-    layout->addLayout(m_reportCommands);
+    layout->addSpacing(6);
+    reportCommandRow(page, QStringLiteral("report-preview"), QStringLiteral("Label233"),
+                     QStringLiteral("View Energy Estimation Report"),
+                     QStringLiteral("This option will show a preview of the final Energy Estimation Report."),
+                     &TFANFORM::PreviewReport);
+    reportCommandRow(
+        page, QStringLiteral("report-print"), QStringLiteral("Label235"),
+        QStringLiteral("Print Energy Estimation Report"),
+        QStringLiteral("This option will directly print the final Energy Estimation Report to one "
+                       "of the installed printers."),
+        &TFANFORM::PrintReport);
+    QVBoxLayout* exportText = reportCommandRow(
+        page, QStringLiteral("report-export"), QStringLiteral("Label237"),
+        QStringLiteral("Export Energy Estimation Report"),
+        QStringLiteral("This option will export the final Energy Estimation Report to the selected format."),
+        &TFANFORM::ExportReport);
+    auto* format = new QHBoxLayout;
+    m_exportSelection = new QComboBox(page);
+    m_exportSelection->setObjectName(QStringLiteral("ExportSelection"));
+    m_exportSelection->setToolTip(QStringLiteral("Select export format"));
+    m_exportSelection->setEditable(false);
+    m_exportSelection->addItems(ExportFormatNames());
+    m_exportSelection->setCurrentIndex(0);
+    QLabel* formatCaption =
+        label(QStringLiteral("ExportFormatCaption"), QStringLiteral("Export Format:"), page);
+    formatCaption->setBuddy(m_exportSelection);
+    format->addWidget(formatCaption);
+    format->addWidget(m_exportSelection);
+    format->addStretch(1);
+    exportText->addSpacing(4);
+    exportText->addLayout(format);
+    reportCommandRow(
+        page, QStringLiteral("report-email"), QStringLiteral("Label242"),
+        QStringLiteral("E-mail Energy Estimation Report"),
+        QStringLiteral("This option will e-mail the Energy Estimation Report as an attachment (PDF)."),
+        &TFANFORM::mailReport);
     layout->addStretch(1);
 
     auto* bottom = new QHBoxLayout;
@@ -522,6 +559,7 @@ void TFANFORM::buildReportStep(QWidget* page)
     bottom->addWidget(back);
     bottom->addWidget(close);
     layout->addLayout(bottom);
+    setTabOrder(m_exportSelection, save);
     setTabOrder(save, help);
     setTabOrder(help, back);
     setTabOrder(back, close);
@@ -532,4 +570,44 @@ void TFANFORM::buildReportStep(QWidget* page)
     connect(close, &QPushButton::clicked, this, &TFANFORM::CloseStep4Click);
     m_continueButtons << nullptr; // step 4 has no Continue button
     m_goBackButtons << back;
+}
+
+// One command of step 4: its picture, the link that runs `command` and the
+// text that says what it does. Returns the column of link and text, to which
+// the caller may add controls of the command.
+QVBoxLayout* TFANFORM::reportCommandRow(QWidget* page, const QString& icon, const QString& linkName,
+                                        const QString& caption, const QString& description,
+                                        void (TFANFORM::*command)())
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto* picture = new SvgPicture(QStringLiteral(":/artwork/%1.svg").arg(icon), page);
+    picture->setObjectName(linkName + QStringLiteral("Icon"));
+    picture->setFixedSize(72, 72);
+    row->addWidget(picture, 0, Qt::AlignTop);
+
+    auto* text = new QVBoxLayout;
+    text->setSpacing(4);
+    auto* link = new TLink(caption, page);
+    link->setObjectName(linkName);
+    QFont linkFont(QStringLiteral("Arial"));
+    linkFont.setPointSize(12);
+    linkFont.setBold(true);
+    linkFont.setUnderline(true);
+    link->setFont(linkFont);
+    link->setHoverColor(Qt::red);
+    link->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(link, &TLink::clicked, this, command);
+    text->addWidget(link);
+    QLabel* what = label(linkName + QStringLiteral("Text"), description, page);
+    what->setWordWrap(true);
+    text->addWidget(what);
+    text->addStretch(1);
+    row->addLayout(text, 1);
+    row->addSpacing(120);
+
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    layout->addLayout(row);
+    layout->addSpacing(12);
+    return text;
 }
