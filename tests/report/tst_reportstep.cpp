@@ -9,6 +9,7 @@
 #include "report/ReportPreview.h"
 #include "support/ScriptedDesktopServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 #include <memory>
@@ -303,6 +305,52 @@ private Q_SLOTS:
         }));
         QVERIFY(m_services->messages().isEmpty());
         QCOMPARE(pages()->currentIndex(), 3);
+    }
+
+    // A printer that cannot be written to is reported, and nothing is left.
+    void printFailureIsReported()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path(QStringLiteral("missing/printed.pdf")));
+        QTimer::singleShot(0, this, [] {
+            QTRY_VERIFY(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()));
+            static_cast<QDialog*>(QApplication::activeModalWidget())->accept();
+        });
+        m_services->answer(MessageButton::Ok);
+        QVERIFY(!PrintReportShowingFailure(m_form->prepareReport(), printer, m_form.get()));
+        QCOMPARE(m_services->messages().size(), 1);
+        QCOMPARE(m_services->messages().constFirst().kind, MessageKind::Error);
+        QVERIFY(m_services->messages().constFirst().text.startsWith(
+            QStringLiteral("An error occurred during printing of the report !")));
+        QVERIFY(QDir(m_dir->path()).isEmpty());
+    }
+
+    // The preview's print button opens the print dialog; cancelling it keeps
+    // the preview open.
+    void printFromPreviewAsksFirst()
+    {
+        bool dialogSeen = false;
+        QVERIFY(clickAndAnswer(link("Label233"), [&](QWidget* modal) {
+            auto* preview = qobject_cast<ReportPreview*>(modal);
+            QVERIFY(preview);
+            QAction* print = nullptr;
+            for (QToolBar* bar : preview->findChildren<QToolBar*>())
+                for (QAction* action : bar->actions())
+                    if (action->text() == QStringLiteral("Print"))
+                        print = action;
+            QVERIFY(print);
+            QTimer::singleShot(0, preview, [&dialogSeen] {
+                QTRY_VERIFY(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()));
+                dialogSeen = true;
+                QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+            });
+            print->trigger();
+            QVERIFY(preview->isVisible());
+            preview->reject();
+        }));
+        QVERIFY(dialogSeen);
+        QVERIFY(m_services->messages().isEmpty());
     }
 
     void exportCancelledWritesNothing_data()
