@@ -146,7 +146,13 @@ void ReportCommands::exportPdf()
     if (path.isEmpty())
         return;
 
-    if (!WriteReportPdf(report, path)) {
+    bool written = false;
+    try {
+        written = WriteReportPdf(report, path);
+    } catch (const std::exception&) {
+        // reported below, like any other failure to write
+    }
+    if (!written) {
         services().message(MessageKind::Error, ExportFailed, MessageButton::Ok);
         return;
     }
