@@ -1,17 +1,29 @@
 #pragma once
 
 #include "analysis/AnalysisTexts.h"
+#include "report/EnergyReport.h"
 
 #include <QDialog>
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
+class ReportCommands;
+
+// The direction of a transfer between the entry fields and the parameter
+// table: Load fills the fields from the table, Store writes them into it.
+enum class FieldTransfer
+{
+    Load,
+    Store,
+};
 
 // The analysis wizard: one dryer estimation in four steps (customer
 // information, system data, the savings calculation and the report). It is
@@ -38,11 +50,11 @@ public:
 
     // Binds the entry fields A101 .. A120 to their parameter slots (the Tag).
     void AssignFieldTags();
-    // Mode 0 loads every entry field from the current parameter table, mode 1
-    // stores every entry field into it.
-    void set_fields(int mode);
-    // The transfer of one entry field, mode 0 (load) or 1 (store).
-    void INITIALIZE_EDIT(QLineEdit* field, int mode);
+    // Loads every entry field from the current parameter table, or stores
+    // every entry field into it.
+    void set_fields(FieldTransfer mode);
+    // The transfer of one entry field.
+    void INITIALIZE_EDIT(QLineEdit* field, FieldTransfer mode);
 
     // The entry field with that name (A101 .. A120), or nullptr.
     QLineEdit* entryField(const QString& name) const;
@@ -53,15 +65,19 @@ public:
     // customer information on the report is off.
     void updateCustomerNotice();
 
-    // Step 4 area in which the report commands are placed.
-    QVBoxLayout* reportCommandLayout() const { return m_reportCommands; }
-
     // Set by the application. showProperties shows the program properties
     // modally (from "Report Layout" and the "here." link); the notice is
     // updated when it returns. saveProject runs the main window's Save
     // Project command; "Save Estimation" stores the fields in the table first.
     std::function<void()> showProperties;
     std::function<void()> saveProject;
+    // Set by the application: the report options of the program properties
+    // as they are at that moment. Without it the report uses the program's
+    // switches and titles and no dealer texts.
+    std::function<ReportOptions()> reportOptions;
+
+    // The report of the form's texts as they are now, prepared afresh.
+    PreparedReport prepareReport() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +98,10 @@ private:
     void ResetButton2Click();
     void ReportLayoutClick();
     void SaveStep4Click();
+    void PreviewReport();
+    void PrintReport();
+    void ExportReport();
+    void mailReport();
     void showHelp(const QString& topic);
 
     // Key filter and leave-field checks of the entry fields.
@@ -98,6 +118,9 @@ private:
     void buildSystemStep(QWidget* page);
     void buildResultStep(QWidget* page);
     void buildReportStep(QWidget* page);
+    QVBoxLayout* reportCommandRow(QWidget* page, const QString& icon, const QString& linkName,
+                                  const QString& caption, const QString& description,
+                                  void (TFANFORM::*command)());
     QWidget* stepPage(const QString& marker, const QString& heading, QVBoxLayout** body);
     QPushButton* button(const QString& name, const QString& caption, const QString& hint);
     struct StepButtons
@@ -113,7 +136,8 @@ private:
     const struct ParameterDefinition* slotOf(const QLineEdit* field) const;
 
     QTabWidget* m_pages = nullptr;
-    QVBoxLayout* m_reportCommands = nullptr;
+    std::unique_ptr<ReportCommands> m_report;
+    QComboBox* m_exportSelection = nullptr;
     QList<QLineEdit*> m_entryFields; // A101 .. A120 in number order
     QHash<QString, QLineEdit*> m_edits;
     QHash<QString, QLabel*> m_labels;

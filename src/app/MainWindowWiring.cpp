@@ -10,6 +10,7 @@
 #include "common/TReg.h"
 #include "properties/StoredUpdateSettings.h"
 #include "properties/TMULTIP.h"
+#include "report/EnergyReport.h"
 #include "update/TUpdateAvailableDialog.h"
 #include "update/UpdateSettings.h"
 
@@ -172,9 +173,11 @@ void WireMainWindow(Forms& f)
                      &QWidget::setVisible);
 
     // The analysis form's "Report Layout" and "here." show the properties
-    // without loading them first; "Save Estimation" saves the project.
+    // without loading them first; "Save Estimation" saves the project; the
+    // report takes the dealer texts and switches of the properties.
     f.FANFORM->showProperties = [&f] { f.MULTIP->exec(); };
     f.FANFORM->saveProject = [projects] { projects->SavefilebuttonClick(); };
+    f.FANFORM->reportOptions = [&f] { return ReportOptionsFromProgram(f.MULTIP->options()); };
 
     // The commands the main window runs by itself.
     TForm1::Commands& c = main->commands();

@@ -121,7 +121,7 @@ private Q_SLOTS:
         // A broken binding ends the program with its message.
         edit("A101")->setProperty("Tag", 0);
         m_services->answer(MessageButton::Yes, QStringLiteral("LIST TAG NUMBER = 0"));
-        QVERIFY_THROWS_EXCEPTION(ProgramTerminated, m_form->set_fields(1));
+        QVERIFY_THROWS_EXCEPTION(ProgramTerminated, m_form->set_fields(FieldTransfer::Store));
     }
 
     void centredOnItsOwner()
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(m_services->beeps(), beep ? 1 : 0);
         // Any typing changes the project; the handicap check marks it even when nothing was typed.
         QCOMPARE(globalState().ProjectModified, modified || !typed.isEmpty());
-        m_form->set_fields(1);
+        m_form->set_fields(FieldTransfer::Store);
         QCOMPARE(parameterTable().Current[field.mid(2).toInt()].Value, float(value));
     }
 

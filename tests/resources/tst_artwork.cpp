@@ -28,6 +28,10 @@ void TestArtwork::pictureLoads_data()
     QTest::newRow("open") << ":/artwork/open.svg" << QSize(32, 32);
     QTest::newRow("save") << ":/artwork/save.svg" << QSize(32, 32);
     QTest::newRow("active") << ":/artwork/active.svg" << QSize(32, 32);
+    QTest::newRow("report-preview") << ":/artwork/report-preview.svg" << QSize(72, 72);
+    QTest::newRow("report-print") << ":/artwork/report-print.svg" << QSize(72, 72);
+    QTest::newRow("report-export") << ":/artwork/report-export.svg" << QSize(72, 72);
+    QTest::newRow("report-email") << ":/artwork/report-email.svg" << QSize(72, 72);
 }
 
 void TestArtwork::pictureLoads()
@@ -62,8 +66,10 @@ void TestArtwork::everyResourceIsListed()
     while (it.hasNext())
         names << QFileInfo(it.next()).fileName();
     names.sort();
-    const QStringList expected{"about.svg", "active.svg", "background.svg", "logo.svg",   "new.svg",
-                               "open.svg",  "save.svg",   "splash.svg",     "welcome.svg"};
+    const QStringList expected{
+        "about.svg", "active.svg",       "background.svg",    "logo.svg",           "new.svg",
+        "open.svg",  "report-email.svg", "report-export.svg", "report-preview.svg", "report-print.svg",
+        "save.svg",  "splash.svg",       "welcome.svg"};
     QCOMPARE(names, expected);
 }
 

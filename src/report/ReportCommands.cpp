@@ -1,0 +1,170 @@
+#include "report/ReportCommands.h"
+
+#include "report/PdfExportDialog.h"
+#include "report/ReportPainter.h"
+#include "report/ReportPdf.h"
+#include "report/ReportPreview.h"
+
+#include "common/DesktopServices.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <exception>
+
+namespace {
+
+const QString ExportFailed = QStringLiteral("An error occurred during export of the report !");
+
+} // namespace
+
+const QStringList& ExportFormatNames()
+{
+    static const QStringList names{
+        QStringLiteral("PDF Format (Adobe Acrobat Reader)"),
+        QStringLiteral("RTF Format (Word)"),
+        QStringLiteral("HTML Format (Web browser)"),
+        QStringLiteral("XLS (Excel)"),
+        QStringLiteral("Gif (Graphics Interchange Format)"),
+        QStringLiteral("Bmp (Bitmap Format)"),
+        QStringLiteral("JPEG (File Interchange Format)"),
+        QStringLiteral("Tiff (Tagged Image File Format)"),
+    };
+    return names;
+}
+
+PrintOutcome PrintPreparedReport(const PreparedReport& report, QPrinter& printer, QWidget* parent,
+                                 QString* error)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Print Energy Estimation Report"));
+    dialog.setMinMax(1, int(report.pages.size()));
+    if (dialog.exec() != QDialog::Accepted)
+        return PrintOutcome::Cancelled;
+
+    // The page range of the dialog picks pages of the prepared report; their
+    // page numbers stay as prepared.
+    PreparedReport chosen = report;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        const int first = qMax(printer.fromPage(), 1);
+        const int last = qMin(printer.toPage() > 0 ? printer.toPage() : first, int(report.pages.size()));
+        chosen.pages = report.pages.mid(first - 1, qMax(0, last - first + 1));
+    }
+    QString reason;
+    if (!RenderReport(chosen, printer, &reason) || printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = reason;
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Printed;
+}
+
+bool PrintReportShowingFailure(const PreparedReport& report, QPrinter& printer, QWidget* parent)
+{
+    QString error;
+    const PrintOutcome outcome = PrintPreparedReport(report, printer, parent, &error);
+    if (outcome == PrintOutcome::Failed) {
+        QString text = QStringLiteral("An error occurred during printing of the report !");
+        if (!error.isEmpty())
+            text += QLatin1Char('\n') + error;
+        services().message(MessageKind::Error, text, MessageButton::Ok);
+    }
+    return outcome == PrintOutcome::Printed;
+}
+
+ReportCommands::ReportCommands(Prepare prepare, QWidget* parent)
+    : m_prepare(std::move(prepare)), m_parent(parent)
+{
+}
+
+ReportCommands::~ReportCommands()
+{
+    delete m_pdfOptions;
+}
+
+PdfExportDialog& ReportCommands::pdfOptions()
+{
+    if (!m_pdfOptions)
+        m_pdfOptions = new PdfExportDialog(m_parent);
+    return *m_pdfOptions;
+}
+
+void ReportCommands::PreviewReport()
+{
+    // The preview has no failure to report: whatever goes wrong while the
+    // report is prepared or shown ends the command quietly.
+    try {
+        PreparedReport report = m_prepare();
+        QPrinter printer(QPrinter::HighResolution);
+        ReportPreview preview(std::move(report), &printer, m_parent);
+        preview.exec();
+    } catch (const std::exception&) {
+    } catch (...) {
+    }
+}
+
+void ReportCommands::PrintReport()
+{
+    const PreparedReport report = m_prepare();
+    QPrinter printer(QPrinter::HighResolution);
+    PrintReportShowingFailure(report, printer, m_parent);
+}
+
+void ReportCommands::ExportReport(int index)
+{
+    if (index == int(ExportFormat::Pdf)) {
+        exportPdf();
+        return;
+    }
+    if (index < 0 || index >= ExportFormatNames().size())
+        return;
+    services().message(MessageKind::Information,
+                       QStringLiteral("Export to this format is not available yet."), MessageButton::Ok);
+}
+
+void ReportCommands::exportPdf()
+{
+    PreparedReport report;
+    try {
+        report = m_prepare();
+    } catch (const std::exception&) {
+        services().message(MessageKind::Error, ExportFailed, MessageButton::Ok);
+        return;
+    }
+
+    PdfExportDialog& options = pdfOptions();
+    if (options.exec() != QDialog::Accepted)
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Export Energy Estimation Report");
+    request.filter = QStringLiteral("PDF file (*.pdf)|*.pdf|");
+    request.defaultSuffix = QStringLiteral("pdf");
+    // The file dialog asks before an existing file is replaced; the export
+    // itself then replaces it without asking again.
+    request.confirmOverwrite = true;
+    const QString path = services().saveFileName(request);
+    if (path.isEmpty())
+        return;
+
+    bool written = false;
+    try {
+        written = WriteReportPdf(report, path);
+    } catch (const std::exception&) {
+        // reported below, like any other failure to write
+    }
+    if (!written) {
+        services().message(MessageKind::Error, ExportFailed, MessageButton::Ok);
+        return;
+    }
+    if (options.openAfterExport() && !services().openTarget(path))
+        services().message(MessageKind::Warning,
+                           QStringLiteral("The report was exported, but no program could be found to open ") +
+                               path,
+                           MessageButton::Ok);
+}
+
+void ReportCommands::mailReport()
+{
+    services().message(MessageKind::Information, QStringLiteral("E-mail of the report is not available yet."),
+                       MessageButton::Ok);
+}
