@@ -53,15 +53,22 @@ int calculate(const QString& fileName)
     options.Load(ProgramOptions::SettingsWrites::None);
 
     int status = 1;
-    if (ReadProjectFile(fileName, parameterTable().Defaults, CheckOnly) &&
-        ReadProjectFile(fileName, parameterTable().Current, LoadValues)) {
+    MessageBoxProblemHandler problems; // through the console layer: standard error, answered OK
+    if (ReadProjectFile(fileName, parameterTable().Defaults, ReadMode::CheckOnly, problems).succeeded()) {
+        const ProjectFileContents contents =
+            ReadProjectFile(fileName, parameterTable().Current, ReadMode::LoadValues, problems);
+        if (contents.succeeded()) {
+            ApplyParameterValues(contents, parameterTable().Current);
+            status = 0;
+        }
+    }
+    if (status == 0) {
         AnalysisTextMap texts;
         ShowParameterValues(texts, parameterTable().Current);
         Recalculate(texts);
         for (const QString& name : ResultLabelNames())
             printLine(name, texts.text(name));
         std::fflush(stdout);
-        status = 0;
     }
     setServices(previous);
     return status;
