@@ -156,19 +156,10 @@ bool ProjectCommands::readProject(const QString& fileName, ReadMode firstPass)
 void ProjectCommands::applySuccessfulRead(const ProjectFileContents& contents)
 {
     GlobalState& g = globalState();
-    g.LoadedApplicationKind = contents.applicationKind.value_or(0);
-    g.PowerInKW = contents.powerInKW.value_or(g.PowerInKW);
-    if (contents.customCurrency)
-        g.CustomCurrency = *contents.customCurrency;
-    ApplyParameterValues(contents, parameterTable().Current);
-    g.InfoLines = {};
-    std::copy(contents.infoLines.begin(), contents.infoLines.end(), g.InfoLines.begin());
+    ApplyProjectFileContents(contents, parameterTable().Current);
     const QStringList fields = CustomerFieldNames();
     for (int i = 0; i < fields.size(); ++i)
         m_analysis.setText(fields.at(i), g.InfoLines[std::size_t(i)]);
-    // Whatever currency the file names, a loaded project is shown in dollars.
-    g.CurrencyMode = 1;
-    g.CurrencySymbol = QStringLiteral("$");
     m_host.applyUnitsToProperties();
     TReg reg(TReg::programKey());
     reg.WriteBool(QStringLiteral("PROGRAM"), QStringLiteral("PS"), g.PowerInKW);

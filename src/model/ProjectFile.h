@@ -135,6 +135,13 @@ ProjectFileContents ReadProjectFile(const QString& fileName, const ParameterList
 // Stores the accepted values of a LoadValues read in `table`.
 void ApplyParameterValues(const ProjectFileContents& contents, ParameterList& table);
 
+// Makes a successful LoadValues read the program's project data: its values
+// into `table`, and in the global state the application kind
+// (LoadedApplicationKind), the power unit, the custom currency (when the file
+// held one) and the information lines; the currency becomes the dollar
+// whatever the file names. Forms and settings are the caller's.
+void ApplyProjectFileContents(const ProjectFileContents& contents, ParameterList& table);
+
 // ---------------------------------------------------------------------------
 // Writing
 

@@ -439,3 +439,19 @@ void ApplyParameterValues(const ProjectFileContents& contents, ParameterList& ta
     for (const ProjectParameterValue& v : contents.values)
         table[v.listNo].Value = v.value;
 }
+
+void ApplyProjectFileContents(const ProjectFileContents& contents, ParameterList& table)
+{
+    GlobalState& g = globalState();
+    ApplyParameterValues(contents, table);
+    g.LoadedApplicationKind = contents.applicationKind.value_or(0);
+    g.PowerInKW = contents.powerInKW.value_or(g.PowerInKW);
+    // An empty [CUSTOM CURRENCY] line keeps the custom currency held before.
+    if (contents.customCurrency)
+        g.CustomCurrency = *contents.customCurrency;
+    g.InfoLines = {};
+    std::copy(contents.infoLines.begin(), contents.infoLines.end(), g.InfoLines.begin());
+    // Whatever currency the file names, a loaded project is shown in dollars.
+    g.CurrencyMode = 1;
+    g.CurrencySymbol = QStringLiteral("$");
+}
