@@ -335,6 +335,50 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(m_dir.filePath("no-such-folder")));
     }
 
+    void progressOnATerminal_data()
+    {
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<int>("files");
+        QTest::newRow("terminal, two files") << true << 2;
+        QTest::newRow("terminal, one file") << true << 1;
+        QTest::newRow("pipe, two files") << false << 2;
+    }
+    void progressOnATerminal()
+    {
+        // script(1) gives the program a terminal for its output streams.
+        QFETCH(bool, terminal);
+        QFETCH(int, files);
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (terminal && script.isEmpty())
+            QSKIP("script (util-linux) is not installed to give the program a terminal");
+        const QString a = writeFile("a.KSVProj", exampleBytes());
+        const QString b = writeFile("b.KSVProj", exampleBytes());
+        const QString out = m_dir.filePath("progress");
+        QDir().mkpath(out);
+        QStringList arguments = {"--report", "--format", "pdf", "--out", out, a};
+        if (files == 2)
+            arguments << b;
+        QProcess p;
+        p.setProcessEnvironment(headless(m_dir.filePath("config"), QStringLiteral("C.UTF-8")));
+        if (terminal) {
+            QStringList quoted;
+            for (const QString& argument : arguments)
+                quoted << QLatin1Char('\'') + argument + QLatin1Char('\'');
+            p.start(script,
+                    {"-qec", QStringLiteral(KSV_BIN_DIR "/ksvsave ") + quoted.join(' '), "/dev/null"});
+        } else {
+            p.start(QStringLiteral(KSV_BIN_DIR "/ksvsave"), arguments);
+        }
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString shown = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        const QString progress = "[1/2] " + a + "\r\n[2/2] " + b + "\r\n";
+        if (terminal && files == 2)
+            QCOMPARE(shown, progress);
+        else
+            QCOMPARE(shown, QString());
+    }
+
     void readmeExamples()
     {
         // The examples of the README's command-line section, run as written
