@@ -30,6 +30,8 @@ struct ReportFontStyle
     double pointSize = 10;
     bool bold = false;
     bool underline = false;
+
+    bool operator==(const ReportFontStyle&) const = default;
 };
 
 // One named object of a report page. Positions are in millimetres from the

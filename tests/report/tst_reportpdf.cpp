@@ -2,10 +2,15 @@
 // dealer text and every block on, read back with poppler's tools.
 #include "ExampleReport.h"
 #include "report/EnergyReport.h"
+#include "report/ReportPainter.h"
 #include "report/ReportPdf.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -98,6 +103,8 @@ private slots:
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
     void failedWriteKeepsExistingFile();
+    void infoUpdateKeepsTheDocument();
+    void printerGetsWholeLetterSheet();
 
 private:
     QTemporaryDir m_dir;
@@ -287,6 +294,34 @@ void TestReportPdf::textAtItsPlace_data()
         {2, "Payback Time", L, 3.0, 155.0, 88.0},
         {2, "Payback Time Kestrova only:", L, 3.0, 164.0, 61.0},
         {2, "Payback Time Kestrova + Equipment:", L, 3.0, 172.0, 61.0},
+        // page 2: the results of the example
+        {2, "420 Min.", R, 51.0, 19.0, 28.0},
+        {2, "110 CPD", R, 51.0, 25.0, 28.0},
+        {2, "240 Min.", R, 51.0, 31.0, 28.0},
+        {2, "240 CPD", R, 51.0, 37.0, 28.0},
+        {2, "30 Feet", R, 51.0, 43.0, 28.0},
+        {2, "120 CPH", R, 51.0, 49.0, 28.0},
+        {2, "3,600 Ft/H", R, 51.0, 55.0, 28.0},
+        {2, "1.00 Ft/s", R, 51.0, 61.0, 28.0},
+        {2, "30.00 sec.", R, 51.0, 67.0, 28.0},
+        {2, "20.00 Sec.", R, 163.0, 19.0, 28.0},
+        {2, "20.00 Sec.", R, 163.0, 25.0, 28.0},
+        {2, "1.33 Hours", R, 163.0, 31.0, 28.0},
+        {2, "20.00 Sec.", R, 163.0, 37.0, 28.0},
+        {2, "0.61 Hours", R, 163.0, 43.0, 28.0},
+        {2, "10.00 %", R, 163.0, 49.0, 28.0},
+        {2, "353.89 Hr/Y", R, 163.0, 55.0, 28.0},
+        {2, "120.00 HP", R, 163.0, 61.0, 28.0},
+        {2, "89.52 kW", R, 163.0, 67.0, 28.0},
+        {2, "0.09 kW", R, 163.0, 73.0, 28.0},
+        {2, "89.43 kW", R, 163.0, 79.0, 28.0},
+        {2, "229.09 Sec.", R, 55.0, 89.0, 24.0},
+        {2, "199.09 Sec.", R, 55.0, 94.0, 24.0},
+        {2, "60.00 Sec.", R, 55.0, 109.0, 24.0},
+        {2, "30.00 Sec.", R, 55.0, 114.0, 24.0},
+        {2, "$ 2,531.88", R, 65.0, 143.0, 26.0},
+        {2, "1.580 Years", R, 65.0, 164.0, 26.0},
+        {2, "5.529 Years", R, 65.0, 172.0, 26.0},
         {2, "Page:", R, 166.0, 215.0, 15.1},
         {2, "2", L, 181.8, 215.0, 13.2},
         {2, "Kestrova Energy Saving Estimator", C, 0.45, 220.0, 195.0},
@@ -430,6 +465,85 @@ void TestReportPdf::failedWriteKeepsExistingFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QVERIFY(old.readAll().startsWith("%PDF-"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
+}
+
+void TestReportPdf::infoUpdateKeepsTheDocument()
+{
+    // The update is appended: every byte of the document stays where it was,
+    // and poppler reads the new information through the new trailer.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QStringLiteral("Before"));
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Hello"));
+    }
+    const QByteArray original = pdf;
+    QVERIFY(AppendPdfInfo(pdf, {{"Title", QStringLiteral("Après")}, {"Author", QStringLiteral(" ")}}));
+    QVERIFY(pdf.startsWith(original));
+    QVERIFY(pdf.size() > original.size());
+    const QString path = m_dir.filePath(QStringLiteral("update.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    bool ok = false;
+    const QString info =
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path}, &ok);
+    QVERIFY2(ok, qPrintable(info));
+    auto has = [&info](const QString& line) {
+        return QRegularExpression(line, QRegularExpression::MultilineOption).match(info).hasMatch();
+    };
+    QVERIFY2(has(QStringLiteral("^Title: +Après$")), qPrintable(info));
+    QVERIFY2(has(QStringLiteral("^Author: +$")), qPrintable(info));
+    QVERIFY2(has(QStringLiteral("^Pages: +1$")), qPrintable(info));
+    QVERIFY(
+        run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &ok).contains(QStringLiteral("Hello")));
+
+    // Something that is not a finished PDF is left alone.
+    QByteArray truncated = original.left(original.lastIndexOf("trailer"));
+    const QByteArray before = truncated;
+    QVERIFY(!AppendPdfInfo(truncated, {{"Title", QStringLiteral("x")}}));
+    QCOMPARE(truncated, before);
+}
+
+void TestReportPdf::printerGetsWholeLetterSheet()
+{
+    // A printer set to another paper with margins of its own still gets the
+    // report on a whole Letter sheet, each text at its place.
+    AnalysisTextMap texts;
+    QString error;
+    QVERIFY(LoadExampleTexts(texts, &error));
+    const QString path = m_dir.filePath(QStringLiteral("printer.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter);
+    QVERIFY2(RenderReport(PrepareEnergyReport(texts, ExampleOptions()), printer, &error), qPrintable(error));
+
+    bool ok = false;
+    const QString info = run(QStringLiteral("pdfinfo"), {path}, &ok);
+    QVERIFY2(ok, qPrintable(info));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Pages: +2$"), QRegularExpression::MultilineOption)
+                 .match(info)
+                 .hasMatch(),
+             qPrintable(info));
+    QVERIFY2(info.contains(QLatin1String("612 x 792 pts (letter)")), qPrintable(info));
+    const PageWords pages = readWords(path, &ok);
+    QVERIFY(ok);
+    QCOMPARE(pages.size(), 2);
+    const QList<QList<Word>> to = findText(pages.at(0), QStringLiteral("To:"));
+    QCOMPARE(to.size(), 1);
+    QVERIFY2(qAbs(to.first().first().left - 11.0) <= 1.0 && qAbs(to.first().first().top - 67.0) <= 1.0,
+             qPrintable(QStringLiteral("%1, %2").arg(to.first().first().left).arg(to.first().first().top)));
+    const QList<QList<Word>> page = findText(pages.at(1), QStringLiteral("2"));
+    QVERIFY(std::any_of(page.begin(), page.end(), [](const QList<Word>& w) {
+        return qAbs(w.first().left - 192.3) <= 1.0 && qAbs(w.first().top - 225.0) <= 1.0;
+    }));
 }
 
 QTEST_MAIN(TestReportPdf)

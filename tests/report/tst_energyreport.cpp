@@ -1,0 +1,675 @@
+// The filling of the energy report: which text, picture and visibility each
+// named object gets from the analysis texts and the report options, the
+// preparation of the two pages, and what the page painter draws of them.
+#include "analysis/AnalysisTexts.h"
+#include "common/GlobalState.h"
+#include "properties/ProgramOptions.h"
+#include "report/EnergyReport.h"
+#include "report/ReportPainter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+ReportOptions someOptions()
+{
+    ReportOptions options;
+    options.companyInfo = QStringLiteral("Northgate Wash Supply\n88 Mill Street");
+    options.preparedBy = QStringLiteral("Chris Delaney\nSales Engineer");
+    options.showCustomerInfo = true;
+    options.showTitle = true;
+    options.analysisKind = 1;
+    options.printTitle = QStringLiteral("Kestrova Energy Saving Estimator");
+    options.fanPrintTitle = QStringLiteral("Kestrova Energy Saving Estimator");
+    return options;
+}
+
+void setCustomer(AnalysisTextMap& texts)
+{
+    texts.setText(QStringLiteral("Companyfor"), QStringLiteral("Bright Wave Car Wash"));
+    texts.setText(QStringLiteral("PREPFOR"), QStringLiteral("Dana Whitfield"));
+    texts.setText(QStringLiteral("Titlefor"), QStringLiteral("Site Manager"));
+    texts.setText(QStringLiteral("Telfor"), QStringLiteral("555 0142"));
+}
+
+// The object of that name on either page of a prepared report.
+const ReportObject& find(const PreparedReport& report, const QString& name)
+{
+    for (const ReportPage& page : report.pages)
+        if (const ReportObject* object = page.object(name))
+            return *object;
+    qFatal("no report object %s", qPrintable(name));
+}
+
+ReportObject templateObject(const QString& name)
+{
+    for (const ReportPage& page : LoadEnergyReportTemplate().pages)
+        if (const ReportObject* object = page.object(name))
+            return *object;
+    qFatal("no template object %s", qPrintable(name));
+}
+
+// A page drawn on a white image at 4 pixels per millimetre.
+constexpr double PixelsPerMm = 4;
+QImage paint(const ReportPage& page)
+{
+    QImage image(qRound(page.paperSize.width() * PixelsPerMm), qRound(page.paperSize.height() * PixelsPerMm),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(PixelsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(PixelsPerMm * 1000));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintReportPage(painter, page, QRectF(0, 0, image.width(), image.height()));
+    return image;
+}
+
+// How many pixels inside a rectangle of the printable area (millimetres)
+// are not white.
+int inked(const QImage& image, const QRectF& mm)
+{
+    const QRect r = QRectF((mm.left() + 10) * PixelsPerMm, (mm.top() + 10) * PixelsPerMm,
+                           mm.width() * PixelsPerMm, mm.height() * PixelsPerMm)
+                        .toAlignedRect()
+                        .intersected(image.rect());
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += image.pixel(x, y) != qRgb(255, 255, 255);
+    return count;
+}
+
+} // namespace
+
+class TestEnergyReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void templateStyles_data();
+    void templateStyles();
+    void templateShapes_data();
+    void templateShapes();
+    void valueBoxesHoldPlaceholder();
+
+    void customerBlock_data();
+    void customerBlock();
+    void customerInfoSwitch_data();
+    void customerInfoSwitch();
+    void valueObjects_data();
+    void valueObjects();
+    void valueEdgeCases_data();
+    void valueEdgeCases();
+    void dealerTextsAndProject();
+    void titles_data();
+    void titles();
+    void companyLogo_data();
+    void companyLogo();
+    void objectsWithoutRuleStayAsTemplate();
+
+    void twoNumberedPagesPreparedAfresh();
+    void optionsFromProgram();
+
+    void hiddenObjectsAreNotDrawn_data();
+    void hiddenObjectsAreNotDrawn();
+    void customLogoIsDrawn();
+    void memoWrapsOnlyInTallBoxes();
+};
+
+void TestEnergyReport::templateStyles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<int>("alignment");
+    const int left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
+    QTest::newRow("heading") << "NORMAL_OPERATION_TITLE" << 12.0 << true << true << QColor(Qt::blue) << left;
+    QTest::newRow("block title") << "APPLICATION_TYPE" << 12.0 << true << false << QColor(Qt::black) << left;
+    QTest::newRow("label") << "N001_LABEL" << 10.0 << false << false << QColor(Qt::black) << left;
+    QTest::newRow("value") << "P006" << 10.0 << false << false << QColor(Qt::black) << right;
+    QTest::newRow("caption") << "PREPARED_BY_FIELD" << 10.0 << true << false << QColor(Qt::black) << left;
+    QTest::newRow("caption right") << "Memo14" << 10.0 << true << false << QColor(Qt::black) << right;
+    QTest::newRow("caption centred") << "PRINT_TITLE_FIELD2" << 10.0 << true << false << QColor(Qt::black)
+                                     << centre;
+    QTest::newRow("note") << "Memo81" << 8.0 << false << false << QColor(0x80, 0x80, 0x80) << left;
+    QTest::newRow("note in black") << "Memo18" << 8.0 << false << false << QColor(Qt::black) << left;
+    QTest::newRow("page label") << "Memo33" << 10.0 << false << false << QColor(Qt::black) << right;
+    QTest::newRow("page number") << "Memo29" << 10.0 << false << false << QColor(Qt::black) << left;
+}
+
+void TestEnergyReport::templateStyles()
+{
+    QFETCH(QString, name);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, underline);
+    QFETCH(QColor, color);
+    QFETCH(int, alignment);
+    const ReportObject object = templateObject(name);
+    QCOMPARE(object.kind, ReportObjectKind::Memo);
+    QCOMPARE(object.font.pointSize, points);
+    QCOMPARE(object.font.bold, bold);
+    QCOMPARE(object.font.underline, underline);
+    QCOMPARE(object.color, color);
+    QCOMPARE(int(object.alignment), alignment);
+}
+
+void TestEnergyReport::templateShapes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ReportObjectKind>("kind");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QColor>("frame");
+    const QColor black(Qt::black), silver(0xc0, 0xc0, 0xc0);
+    const auto Line = ReportObjectKind::Line, Frame = ReportObjectKind::Rectangle;
+    QTest::newRow("Line1") << "Line1" << Line << QRectF(3, 109, 187, 0) << black;
+    QTest::newRow("Line2") << "Line2" << Line << QRectF(3, 200, 187, 0) << black;
+    QTest::newRow("Line3") << "Line3" << Line << QRectF(96, 109, 0, 92) << black;
+    QTest::newRow("Line4") << "Line4" << Line << QRectF(3, 10, 190, 0) << black;
+    QTest::newRow("Line5") << "Line5" << Line << QRectF(83, 10, 0, 118) << black;
+    QTest::newRow("Line6") << "Line6" << Line << QRectF(3, 128, 189, 0) << black;
+    QTest::newRow("Line7") << "Line7" << Line << QRectF(3, 80, 80, 0) << black;
+    QTest::newRow("Line8") << "Line8" << Line << QRectF(3, 192, 189, 0) << black;
+    QTest::newRow("SHAPE2") << "SHAPE2" << Frame << QRectF(10, 56, 72, 30) << silver;
+    QTest::newRow("PREPARED_BY_SHAPE") << "PREPARED_BY_SHAPE" << Frame << QRectF(117, 56, 72, 30) << silver;
+    QTest::newRow("COMPANY_LOGO_FIELD")
+        << "COMPANY_LOGO_FIELD" << ReportObjectKind::Picture << QRectF(3, 0, 66.1, 22.8) << black;
+    QTest::newRow("MAIN_LOGO") << "MAIN_LOGO" << ReportObjectKind::Picture << QRectF(123.5, 2, 69.3, 16.4)
+                               << black;
+}
+
+void TestEnergyReport::templateShapes()
+{
+    QFETCH(QString, name);
+    QFETCH(ReportObjectKind, kind);
+    QFETCH(QRectF, rect);
+    QFETCH(QColor, frame);
+    const ReportObject object = templateObject(name);
+    QCOMPARE(object.kind, kind);
+    QCOMPARE(object.rect, rect);
+    QVERIFY(object.visible);
+    if (kind == ReportObjectKind::Picture) {
+        // The maker's logo sits at its own size, the title graphic fills
+        // its box.
+        QCOMPARE(object.fit,
+                 name == QLatin1String("MAIN_LOGO") ? ReportPictureFit::Stretch : ReportPictureFit::Natural);
+        // Our own artwork, at the size of the maker's bitmaps.
+        QSvgRenderer artwork(object.pictureFile);
+        QVERIFY2(artwork.isValid(), qPrintable(object.pictureFile));
+        QCOMPARE(artwork.defaultSize(), name == QLatin1String("MAIN_LOGO") ? QSize(262, 62) : QSize(198, 80));
+    } else {
+        QCOMPARE(object.frameColor, frame);
+    }
+}
+
+void TestEnergyReport::valueBoxesHoldPlaceholder()
+{
+    const ReportTemplate report = LoadEnergyReportTemplate();
+    QCOMPARE(report.name, QStringLiteral("Energy Saving Estimator"));
+    QCOMPARE(report.description, QStringLiteral("Standard Report"));
+    QCOMPARE(report.pages.size(), 2);
+    QStringList values;
+    for (int i = 1; i <= 15; ++i)
+        values << QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (const QString& name : ResultLabelNames())
+        if (name != QLatin1String("M001") && name != QLatin1String("M002"))
+            values << name;
+    for (const QString& name : values) {
+        const ReportObject object = templateObject(name);
+        QCOMPARE(object.text, QStringLiteral("$ 0,000"));
+        QCOMPARE(object.rect.height(), 5.0);
+        QCOMPARE(object.alignment, Qt::AlignRight);
+        QVERIFY2(object.rect.width() >= 24 && object.rect.width() <= 28, qPrintable(name));
+    }
+    for (const ReportPage& page : report.pages) {
+        QCOMPARE(page.paperSize, QSizeF(215.9, 279.4));
+        QCOMPARE(page.margins, QMarginsF(10, 10, 10, 10));
+    }
+}
+
+void TestEnergyReport::customerBlock_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("fields"); // company, name, title, address, zip, country, tel, fax
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("every field")
+        << "" << QStringList{"Bright Wave", "Dana", "Mrs.",  "1420 Harbor Road",
+                             "Springfield", "USA",  "555 1", "555 2"}
+        << "Bright Wave\rMrs. Dana\r1420 Harbor Road\rSpringfield\rUSA\rTel: 555 1 / Fax: 555 2\r";
+    QTest::newRow("name without title") << "" << QStringList{"", "Dana", "", "", "", "", "", ""} << "Dana\r";
+    QTest::newRow("title without name") << "" << QStringList{"", "", "Mrs.", "", "", "", "", ""} << "";
+    QTest::newRow("telephone only") << "" << QStringList{"", "", "", "", "", "", "555 1", ""}
+                                    << "Tel: 555 1\r";
+    QTest::newRow("fax only") << "" << QStringList{"", "", "", "", "", "", "", "555 2"} << "Fax: 555 2\r";
+    QTest::newRow("none") << "" << QStringList{"", "", "", "", "", "", "", ""} << "";
+    QTest::newRow("empty fields skipped")
+        << "" << QStringList{"Bright Wave", "", "", "", "Springfield", "", "555 1", ""}
+        << "Bright Wave\rSpringfield\rTel: 555 1\r";
+    QTest::newRow("appended to the memo's text")
+        << "Attn.\r" << QStringList{"Bright Wave", "", "", "", "", "", "", ""} << "Attn.\rBright Wave\r";
+}
+
+void TestEnergyReport::customerBlock()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, expected);
+    const QStringList names{"Companyfor", "PREPFOR",    "Titlefor", "AddressFor",
+                            "ZipFor",     "CountryFor", "Telfor",   "Faxfor"};
+    AnalysisTextMap texts;
+    for (int i = 0; i < names.size(); ++i)
+        texts.setText(names.at(i), fields.at(i));
+    ReportObject memo = templateObject(QStringLiteral("CUSTOMER_INFO_FIELD"));
+    QCOMPARE(memo.text, QString());
+    memo.text = start;
+    EnergyReportBeforePrint(memo, texts, someOptions());
+    QCOMPARE(memo.text, expected);
+    QVERIFY(memo.visible);
+}
+
+void TestEnergyReport::customerInfoSwitch_data()
+{
+    QTest::addColumn<bool>("show");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestEnergyReport::customerInfoSwitch()
+{
+    QFETCH(bool, show);
+    AnalysisTextMap texts;
+    setCustomer(texts);
+    ReportOptions options = someOptions();
+    options.showCustomerInfo = show;
+    const PreparedReport report = PrepareEnergyReport(texts, options);
+    QCOMPARE(find(report, QStringLiteral("TO_Field")).visible, show);
+    QCOMPARE(find(report, QStringLiteral("SHAPE2")).visible, show);
+    QCOMPARE(find(report, QStringLiteral("CUSTOMER_INFO_FIELD")).text,
+             show ? QStringLiteral("Bright Wave Car Wash\rSite Manager Dana Whitfield\rTel: 555 0142\r")
+                  : QString());
+    // The dealer's block prints either way.
+    QVERIFY(find(report, QStringLiteral("PREPARED_BY_FIELD")).visible);
+    QCOMPARE(find(report, QStringLiteral("PREPARED_BY_FIELD")).text, QStringLiteral("Prepared by:"));
+    QVERIFY(find(report, QStringLiteral("PREPARED_BY_SHAPE")).visible);
+    QCOMPARE(find(report, QStringLiteral("PREPBY_INFO_FIELD")).text,
+             QStringLiteral("Chris Delaney\nSales Engineer"));
+}
+
+void TestEnergyReport::valueObjects_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    // Every control reads "v" or "u" and its own name, so a text taken from
+    // the wrong control shows.
+    const char* rows[][2] = {
+        {"N001", "vA102 uA102Ext"}, {"N002", "vA101 uA101Ext"}, {"N003", "vA103 uA103Ext"},
+        {"N004", "vA110 uA110Ext"}, {"N005", "vA111 uA111Ext"}, {"N006", "vA112 uA112Ext"},
+        {"N007", "vA114 C/H"},      {"N008", "vA113 uA113Ext"}, {"N009", "vA105 uA105Ext"},
+        {"N010", "vA106 uA106Ext"}, {"N011", "uA104Ext vA104"}, {"N012", "vA108 uA108Ext"},
+        {"N013", "uA109Ext vA109"}, {"N014", "uA120Ext vA120"}, {"N015", "vA115 uA115Ext"},
+        {"L001", "vL001 uL001E"},   {"L002", "vL002 CPD"},      {"L003", "vL003 uL003E"},
+        {"L004", "vL004 CPD"},      {"L005", "vL005 uL005E"},   {"L006", "vL006 CPH"},
+        {"L007", "vL007 Ft/H"},     {"L008", "vL008 Ft/s"},     {"L009", "vL009 uL009E"},
+        {"P001", "vP001 uP001E"},   {"P002", "vP002 uP002E"},   {"P003", "vP003 uP003E"},
+        {"P004", "vP004 uP004E"},   {"P005", "vP005 uP005E"},   {"P006", "vP006 uP006E"},
+        {"P007", "vP007 Hr/Y"},     {"P008", "vP008 uP008E"},   {"P009", "vP009 uP009E"},
+        {"P010", "vP010 uP010E"},   {"P011", "vP011 uP011E"},   {"K001", "vK001 uK001E"},
+        {"K002", "vK002 uK001E"},   {"K003", "vK003 uK001E"},   {"K004", "vK004 uK001E"},
+        {"M003", "uM003E vM003"},   {"M004", "vM004"},          {"M005", "vM005"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row[0]) << row[0] << row[1];
+}
+
+void TestEnergyReport::valueObjects()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    AnalysisTextMap texts;
+    QStringList controls;
+    for (int i = 1; i <= 20; ++i)
+        controls << QStringLiteral("A1%1").arg(i, 2, 10, QLatin1Char('0'));
+    controls << ResultLabelNames();
+    for (const QString& control : controls) {
+        texts.setText(control, QLatin1Char('v') + control);
+        texts.setText(control + QStringLiteral("Ext"), QStringLiteral("u") + control + QStringLiteral("Ext"));
+        texts.setText(control + QLatin1Char('E'), QStringLiteral("u") + control + QLatin1Char('E'));
+    }
+    const PreparedReport report = PrepareEnergyReport(texts, someOptions());
+    QCOMPARE(find(report, name).text, expected);
+}
+
+void TestEnergyReport::valueEdgeCases_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("unitLabel");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty field") << "N002"
+                                 << "A101"
+                                 << ""
+                                 << "A101Ext"
+                                 << "Hours"
+                                 << " Hours";
+    QTest::newRow("cost per kWh") << "N011"
+                                  << "A104"
+                                  << "0.12"
+                                  << "A104Ext"
+                                  << "$"
+                                  << "$ 0.12";
+    QTest::newRow("rebate") << "N012"
+                            << "A108"
+                            << "50"
+                            << "A108Ext"
+                            << "$/HP"
+                            << "50 $/HP";
+    QTest::newRow("power in kW") << "N009"
+                                 << "A105"
+                                 << "90.0"
+                                 << "A105Ext"
+                                 << "kW"
+                                 << "90.0 kW";
+    QTest::newRow("empty result") << "L002"
+                                  << "L002"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << " CPD";
+}
+
+void TestEnergyReport::valueEdgeCases()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, control);
+    QFETCH(QString, value);
+    QFETCH(QString, unitLabel);
+    QFETCH(QString, unit);
+    QFETCH(QString, expected);
+    AnalysisTextMap texts;
+    texts.setText(control, value);
+    if (!unitLabel.isEmpty())
+        texts.setText(unitLabel, unit);
+    ReportObject object = templateObject(name);
+    EnergyReportBeforePrint(object, texts, someOptions());
+    QCOMPARE(object.text, expected);
+}
+
+void TestEnergyReport::dealerTextsAndProject()
+{
+    AnalysisTextMap texts;
+    texts.setText(QStringLiteral("PROJECTNAME"), QStringLiteral("Tunnel dryer retrofit"));
+    const PreparedReport report = PrepareEnergyReport(texts, someOptions());
+    QCOMPARE(find(report, QStringLiteral("COMPANY_INFO_FIELD")).text,
+             QStringLiteral("Northgate Wash Supply\n88 Mill Street"));
+    QCOMPARE(find(report, QStringLiteral("PREPBY_INFO_FIELD")).text,
+             QStringLiteral("Chris Delaney\nSales Engineer"));
+    QCOMPARE(find(report, QStringLiteral("PROJECT_NO_FIELD")).text, QStringLiteral("Tunnel dryer retrofit"));
+
+    // Empty dealer texts replace the template's sample text.
+    ReportOptions empty = someOptions();
+    empty.companyInfo.clear();
+    QCOMPARE(find(PrepareEnergyReport(texts, empty), QStringLiteral("COMPANY_INFO_FIELD")).text, QString());
+}
+
+void TestEnergyReport::titles_data()
+{
+    QTest::addColumn<int>("analysisKind");
+    QTest::addColumn<bool>("showTitle");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("fan analysis") << 1 << true << "Fan title"
+                                  << "Print title";
+    QTest::newRow("no analysis yet") << 0 << true << "Print title"
+                                     << "Print title";
+    QTest::newRow("vacuum analysis") << 2 << true << "Print title"
+                                     << "Print title";
+    QTest::newRow("title graphic off") << 1 << false << "Fan title"
+                                       << "Print title";
+}
+
+void TestEnergyReport::titles()
+{
+    QFETCH(int, analysisKind);
+    QFETCH(bool, showTitle);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    ReportOptions options = someOptions();
+    options.analysisKind = analysisKind;
+    options.showTitle = showTitle;
+    options.printTitle = QStringLiteral("Print title");
+    options.fanPrintTitle = QStringLiteral("Fan title");
+    const PreparedReport report = PrepareEnergyReport(AnalysisTextMap(), options);
+    QCOMPARE(find(report, QStringLiteral("PRINT_TITLE_FIELD")).text, first);
+    QCOMPARE(find(report, QStringLiteral("PRINT_TITLE_FIELD2")).text, second);
+    QCOMPARE(find(report, QStringLiteral("MAIN_LOGO")).visible, showTitle);
+    QVERIFY(find(report, QStringLiteral("PRINT_TITLE_FIELD")).visible);
+    QVERIFY(find(report, QStringLiteral("PRINT_TITLE_FIELD2")).visible);
+}
+
+void TestEnergyReport::companyLogo_data()
+{
+    QTest::addColumn<bool>("useCustomLogo");
+    QTest::addColumn<bool>("letterhead");
+    QTest::addColumn<QString>("file"); // "logo.png", "notes.png" (text), "missing.png", "folder" or ""
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("custom");
+    QTest::newRow("custom logo") << true << false << "logo.png" << true << true;
+    QTest::newRow("missing file") << true << false << "missing.png" << false << false;
+    QTest::newRow("not a picture") << true << false << "notes.png" << false << false;
+    QTest::newRow("a folder") << true << false << "folder" << false << false;
+    QTest::newRow("no file name") << true << false << "" << false << false;
+    QTest::newRow("letterhead keeps the maker's logo") << true << true << "logo.png" << true << false;
+    QTest::newRow("custom logo off") << false << false << "logo.png" << true << false;
+    QTest::newRow("off, letterhead, missing") << false << true << "missing.png" << true << false;
+}
+
+void TestEnergyReport::companyLogo()
+{
+    QFETCH(bool, useCustomLogo);
+    QFETCH(bool, letterhead);
+    QFETCH(QString, file);
+    QFETCH(bool, visible);
+    QFETCH(bool, custom);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage logo(80, 40, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(dir.filePath(QStringLiteral("logo.png"))));
+    QFile notes(dir.filePath(QStringLiteral("notes.png")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture at all");
+    notes.close();
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+
+    ReportOptions options = someOptions();
+    options.useCustomLogo = useCustomLogo;
+    options.preprintedLetterhead = letterhead;
+    options.logoFileName = file.isEmpty() ? QString() : dir.filePath(file);
+    const ReportObject original = templateObject(QStringLiteral("COMPANY_LOGO_FIELD"));
+    ReportObject object = original;
+    EnergyReportBeforePrint(object, AnalysisTextMap(), options);
+    QCOMPARE(object.visible, visible);
+    if (custom) {
+        QCOMPARE(object.picture.size(), QSize(80, 40));
+        QCOMPARE(object.picture.pixel(10, 10), qRgb(255, 0, 0));
+    } else if (visible) {
+        QCOMPARE(object, original);
+    }
+}
+
+void TestEnergyReport::objectsWithoutRuleStayAsTemplate()
+{
+    // Labels, headings, lines and the static captions keep the template's
+    // text and look, whatever the texts and options say.
+    AnalysisTextMap texts;
+    setCustomer(texts);
+    for (const QString& name : ResultLabelNames())
+        texts.setText(name + QStringLiteral("_LABEL"), QStringLiteral("wrong"));
+    const ReportTemplate original = LoadEnergyReportTemplate();
+    const PreparedReport report = PrepareEnergyReport(texts, someOptions());
+    static const QRegularExpression filled(QStringLiteral(
+        "^([NLPKM]\\d\\d\\d|MAIN_LOGO|COMPANY_INFO_FIELD|PREPBY_INFO_FIELD|COMPANY_LOGO_FIELD|"
+        "PROJECT_NO_FIELD|PRINT_TITLE_FIELD2?|CUSTOMER_INFO_FIELD|TO_Field|SHAPE2|Memo29|Memo32)$"));
+    int compared = 0;
+    for (int p = 0; p < 2; ++p) {
+        for (const ReportObject& object : original.pages.at(p).objects) {
+            if (filled.match(object.name).hasMatch())
+                continue;
+            const ReportObject* prepared = report.pages.at(p).object(object.name);
+            QVERIFY(prepared);
+            QVERIFY2(*prepared == object, qPrintable(object.name));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 60);
+    QCOMPARE(find(report, QStringLiteral("N001_LABEL")).text, QStringLiteral("Days per Year of Operation:"));
+    QCOMPARE(find(report, QStringLiteral("L005_LABEL")).text, QStringLiteral("Jog Spacing:"));
+    QVERIFY(
+        find(report, QStringLiteral("Memo27")).text.contains(QStringLiteral("spreads demand accross \r\n")));
+}
+
+void TestEnergyReport::twoNumberedPagesPreparedAfresh()
+{
+    AnalysisTextMap texts;
+    setCustomer(texts);
+    const PreparedReport first = PrepareEnergyReport(texts, someOptions());
+    QCOMPARE(first.name, QStringLiteral("Energy Saving Estimator"));
+    QCOMPARE(first.pages.size(), 2);
+    QCOMPARE(first.pages.at(0).name, QStringLiteral("Page1"));
+    QCOMPARE(first.pages.at(1).name, QStringLiteral("Page2"));
+    QCOMPARE(first.pages.at(0).object(QStringLiteral("Memo31"))->text, QStringLiteral("Page:"));
+    QCOMPARE(first.pages.at(0).object(QStringLiteral("Memo29"))->text, QStringLiteral("1"));
+    QCOMPARE(first.pages.at(1).object(QStringLiteral("Memo33"))->text, QStringLiteral("Page:"));
+    QCOMPARE(first.pages.at(1).object(QStringLiteral("Memo32"))->text, QStringLiteral("2"));
+
+    // The same state gives the same report; a changed one leaves nothing of
+    // the earlier preparation behind.
+    QVERIFY(PrepareEnergyReport(texts, someOptions()).pages == first.pages);
+    ReportOptions off = someOptions();
+    off.showCustomerInfo = false;
+    const PreparedReport second = PrepareEnergyReport(texts, off);
+    QCOMPARE(second.pages.size(), 2);
+    QCOMPARE(find(second, QStringLiteral("CUSTOMER_INFO_FIELD")).text, QString());
+    QVERIFY(PrepareEnergyReport(texts, someOptions()).pages == first.pages);
+}
+
+void TestEnergyReport::optionsFromProgram()
+{
+    InitGlobalState();
+    GlobalState& g = globalState();
+    g.ShowCustomerInfo = false;
+    g.ShowTitle = true;
+    g.UseCustomLogo = true;
+    g.PreprintedLetterhead = false;
+    g.AnalysisKind = 1;
+    g.FanPrintTitle = QStringLiteral("Fan title");
+    LogoFileName() = QStringLiteral("/srv/logos/dealer.png");
+    ProgramOptions program;
+    program.controls().CompanyInfo = QStringLiteral("Northgate Wash Supply\n88 Mill Street");
+    program.controls().PRBY = QStringLiteral("Chris Delaney");
+
+    const ReportOptions options = ReportOptionsFromProgram(program);
+    QCOMPARE(options.companyInfo, QStringLiteral("Northgate Wash Supply\n88 Mill Street"));
+    QCOMPARE(options.preparedBy, QStringLiteral("Chris Delaney"));
+    QCOMPARE(options.showCustomerInfo, false);
+    QCOMPARE(options.showTitle, true);
+    QCOMPARE(options.useCustomLogo, true);
+    QCOMPARE(options.preprintedLetterhead, false);
+    QCOMPARE(options.logoFileName, QStringLiteral("/srv/logos/dealer.png"));
+    QCOMPARE(options.analysisKind, 1);
+    QCOMPARE(options.printTitle, QStringLiteral("Kestrova Energy Saving Estimator"));
+    QCOMPARE(options.fanPrintTitle, QStringLiteral("Fan title"));
+    LogoFileName().clear();
+}
+
+void TestEnergyReport::hiddenObjectsAreNotDrawn_data()
+{
+    QTest::addColumn<bool>("showCustomerInfo");
+    QTest::addColumn<bool>("showTitle");
+    QTest::newRow("both shown") << true << true;
+    QTest::newRow("customer hidden") << false << true;
+    QTest::newRow("title hidden") << true << false;
+}
+
+void TestEnergyReport::hiddenObjectsAreNotDrawn()
+{
+    QFETCH(bool, showCustomerInfo);
+    QFETCH(bool, showTitle);
+    AnalysisTextMap texts;
+    setCustomer(texts);
+    ReportOptions options = someOptions();
+    options.showCustomerInfo = showCustomerInfo;
+    options.showTitle = showTitle;
+    const QImage page = paint(PrepareEnergyReport(texts, options).pages.at(0));
+
+    // The customer frame's left edge, the "To:" caption and the block.
+    QCOMPARE(inked(page, QRectF(9.5, 70, 1, 10)) > 0, showCustomerInfo);
+    QCOMPARE(inked(page, QRectF(1, 57, 7, 5)) > 0, showCustomerInfo);
+    QCOMPARE(inked(page, QRectF(11, 57, 60, 12)) > 0, showCustomerInfo);
+    QCOMPARE(inked(page, QRectF(123.5, 2, 69.3, 16.4)) > 0, showTitle);
+    // The dealer's frame and caption, and the maker's logo, always.
+    QVERIFY(inked(page, QRectF(116.5, 70, 1, 10)) > 0);
+    QVERIFY(inked(page, QRectF(91, 57, 24, 5)) > 0);
+    QVERIFY(inked(page, QRectF(3, 0, 66.1, 22.8)) > 200);
+}
+
+void TestEnergyReport::customLogoIsDrawn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // 96 by 48 pixels: 25.4 by 12.7 mm at the report's 96 per inch.
+    QImage logo(96, 48, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString file = dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(logo.save(file));
+    ReportOptions options = someOptions();
+    options.useCustomLogo = true;
+    options.logoFileName = file;
+    const QImage page = paint(PrepareEnergyReport(AnalysisTextMap(), options).pages.at(0));
+    auto at = [&page](double x, double y) {
+        return page.pixel(qRound((x + 10) * PixelsPerMm), qRound((y + 10) * PixelsPerMm));
+    };
+    QCOMPARE(at(3 + 12.7, 6.35), qRgb(255, 0, 0));         // its middle
+    QCOMPARE(at(3 + 25.4 + 1, 6.35), qRgb(255, 255, 255)); // right of it: not stretched
+    QCOMPARE(at(3 + 12.7, 12.7 + 1), qRgb(255, 255, 255)); // below it
+
+    // A logo larger than its box is shrunk into it, proportions kept.
+    QImage large(960, 240, QImage::Format_RGB32);
+    large.fill(Qt::red);
+    QVERIFY(large.save(file));
+    const QImage second = paint(PrepareEnergyReport(AnalysisTextMap(), options).pages.at(0));
+    QCOMPARE(second.pixel(qRound((10 + 3 + 65) * PixelsPerMm), qRound((10 + 8) * PixelsPerMm)),
+             qRgb(255, 0, 0));
+    QCOMPARE(inked(second, QRectF(70, 0, 50, 22.8)), 0);
+    QCOMPARE(inked(second, QRectF(3, 17.5, 66, 5.3)), 0); // 66.1 wide gives 16.5 high
+}
+
+void TestEnergyReport::memoWrapsOnlyInTallBoxes()
+{
+    ReportPage page;
+    ReportObject memo;
+    memo.name = QStringLiteral("Sample");
+    memo.text = QStringLiteral("Wide words make a long line that cannot fit here");
+    memo.rect = QRectF(20, 20, 40, 20);
+    page.objects.append(memo);
+    ReportObject oneLine = memo;
+    oneLine.rect = QRectF(20, 100, 40, 5);
+    page.objects.append(oneLine);
+    const QImage image = paint(page);
+
+    // The tall box wraps inside its width onto further lines.
+    QCOMPARE(inked(image, QRectF(60.5, 20, 50, 20)), 0);
+    QVERIFY(inked(image, QRectF(20, 25, 40, 5)) > 0);
+    // The one-line box keeps its text on one line and lets it run on.
+    QVERIFY(inked(image, QRectF(60.5, 100, 30, 5)) > 0);
+    QCOMPARE(inked(image, QRectF(20, 105.5, 60, 10)), 0);
+}
+
+QTEST_MAIN(TestEnergyReport)
+#include "tst_energyreport.moc"
