@@ -45,9 +45,9 @@ const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
                           "                  folder: the report goes into it, named as below). With\n"
                           "                  several FILEs: an existing folder; each report is named\n"
                           "                  after its project file (site.KSVProj gives site.pdf). A\n"
-                          "                  report that another FILE of the same call would overwrite\n"
-                          "                  is not written and counts as an error. Existing reports\n"
-                          "                  are replaced.\n"
+                          "                  report that would overwrite the report of another FILE of\n"
+                          "                  the same call, or one of its FILEs, is not written and\n"
+                          "                  counts as an error. Existing reports are replaced.\n"
                           "  --help          show this text\n"
                           "  --version       show the program version\n"
                           "\n"
@@ -188,6 +188,15 @@ int calculate(const QStringList& files)
     return status;
 }
 
+// One spelling for every name of a file: a link and the file it leads to,
+// "a/../b" and "b" give the same key.
+QString fileKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 struct ReportRequest
 {
     QString format;
@@ -264,6 +273,10 @@ int report(const ReportRequest& request)
     // Two project files of the same name in different folders would give the
     // same report name; the second is refused rather than overwriting the first.
     QHash<QString, QString> written; // report path -> the project file it came from
+    // A report never takes the place of a project file of the same call.
+    QSet<QString> projects;
+    for (const QString& file : request.files)
+        projects.insert(fileKey(file));
     int status = 0;
     for (int i = 0; i < request.files.size(); ++i) {
         const QString& file = request.files.at(i);
@@ -273,7 +286,13 @@ int report(const ReportRequest& request)
             intoFolder
                 ? QDir(request.out).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"))
                 : request.out;
-        const QString key = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+        const QString key = fileKey(target);
+        if (projects.contains(key)) {
+            printTo(stderr, prefix + QStringLiteral("Not written: %1 is a project file of this run")
+                                         .arg(QDir::toNativeSeparators(target)));
+            status = 1;
+            continue;
+        }
         if (written.contains(key)) {
             printTo(stderr, prefix + QStringLiteral("Not written: %1 is the report of %2 in this run")
                                          .arg(QDir::toNativeSeparators(target), written.value(key)));
@@ -292,7 +311,9 @@ int report(const ReportRequest& request)
             status = 1;
             continue;
         }
-        written.insert(key, file);
+        // Taken once the report is there, so that its key names the written
+        // file even when the folder was reached through a link.
+        written.insert(fileKey(target), file);
     }
     std::fflush(stderr);
     setServices(previous);

@@ -306,22 +306,63 @@ private Q_SLOTS:
         const QString missing = m_dir.filePath("missing.KSVProj");
         // A report of an earlier run is replaced.
         const QString earlier = writeFile("reports/last.site.pdf", "earlier");
-        const Run r = run({"--report", "--format", "pdf", "--out", m_dir.filePath("reports"), good, empty,
-                           missing, twin, last});
+        // The folder reached through a link still sees the twin's report name.
+        QFile::remove(m_dir.filePath("reports-link"));
+        QVERIFY(QFile::link(m_dir.filePath("reports"), m_dir.filePath("reports-link")));
+        const Run r = run({"--report", "--format", "pdf", "--out", m_dir.filePath("reports-link"), good,
+                           empty, missing, twin, last});
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err, empty + ": Application Information is Missing! Unable to load this file.\n" + empty +
                             ": Power Mode Information is Missing! Unable to load this file.\n" + empty +
                             ": Currency Mode Information is Missing! Unable to load this file.\n" + missing +
                             ": No such file or directory\n" + twin +
-                            ": Not written: " + m_dir.filePath("reports/good.pdf") + " is the report of " +
-                            good + " in this run\n");
+                            ": Not written: " + m_dir.filePath("reports-link/good.pdf") +
+                            " is the report of " + good + " in this run\n");
         QCOMPARE(QDir(m_dir.filePath("reports")).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"good.pdf", "last.site.pdf"}));
         for (const QString& name : {QStringLiteral("good.pdf"), QStringLiteral("last.site.pdf")})
             QCOMPARE(pdfInfo(pdfTool("pdfinfo", m_dir.filePath("reports/" + name)), "Pages"),
                      QStringLiteral("2"));
         QVERIFY(pdfTool("pdftotext", earlier).contains(QStringLiteral("Bright Wave Car Wash")));
+    }
+
+    void reportOutputNames_data()
+    {
+        QTest::addColumn<QString>("out"); // relative to the test folder
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("err"); // after the project file's name and ": "
+        QTest::newRow("a file") << "names/report.pdf"
+                                << "report.pdf"
+                                << "";
+        QTest::newRow("a folder: named after the project") << "names"
+                                                           << "site.v2.pdf"
+                                                           << "";
+        QTest::newRow("never over the project file")
+            << "names/site.v2.KSVProj"
+            << ""
+            << "Not written: %1/names/site.v2.KSVProj is a project file of this run\n";
+    }
+    void reportOutputNames()
+    {
+        QFETCH(QString, out);
+        QFETCH(QString, written);
+        QFETCH(QString, err);
+        QDir(m_dir.filePath("names")).removeRecursively();
+        QDir(m_dir.path()).mkpath("names");
+        const QString file = writeFile("names/site.v2.KSVProj", exampleBytes());
+        const Run r = run({"--report", "--format", "pdf", "--out", m_dir.filePath(out), file});
+        QCOMPARE(r.err, err.isEmpty() ? QString() : file + ": " + err.arg(m_dir.path()));
+        QCOMPARE(r.status, err.isEmpty() ? 0 : 1);
+        QStringList files{"site.v2.KSVProj"};
+        if (!written.isEmpty())
+            files << written;
+        files.sort();
+        QCOMPARE(QDir(m_dir.filePath("names")).entryList(QDir::Files | QDir::Hidden), files);
+        // The project file itself is as it was.
+        QFile project(file);
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        QCOMPARE(project.readAll(), exampleBytes());
     }
 
     void reportThatCannotBeWritten()
