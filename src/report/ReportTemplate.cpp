@@ -206,10 +206,10 @@ bool ParseReportTemplate(const QByteArray& json, ReportTemplate* report, QString
 
 ReportTemplate LoadEnergyReportTemplate()
 {
-    initReportResources();
     // The resource never changes while the program runs: it is read once and
     // every caller gets its own copy.
     static const ReportTemplate loaded = [] {
+        initReportResources();
         ReportTemplate report;
         QFile file(QStringLiteral(":/report/EnergyReport.json"));
         QString error;

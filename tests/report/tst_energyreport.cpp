@@ -93,6 +93,7 @@ private slots:
     void templateShapes_data();
     void templateShapes();
     void valueBoxesHoldPlaceholder();
+    void importantNoteOnBothPages();
 
     void customerBlock_data();
     void customerBlock();
@@ -228,6 +229,29 @@ void TestEnergyReport::valueBoxesHoldPlaceholder()
     for (const ReportPage& page : report.pages) {
         QCOMPARE(page.paperSize, QSizeF(215.9, 279.4));
         QCOMPARE(page.margins, QMarginsF(10, 10, 10, 10));
+    }
+}
+
+void TestEnergyReport::importantNoteOnBothPages()
+{
+    const QString note = QStringLiteral("Important Note: This energy calculator does not consider possible "
+                                        "savings from peak demand billing rate "
+                                        "reduction, reduced  repair cost and increases in \r\n"
+                                        "service life.  It only considers energy savings from reducing the "
+                                        "fan speed during the \"Look Back\" "
+                                        "periods.  It unrealistically spreads demand accross \r\n"
+                                        "time evenly.  It provides a handicap input to allow the prospective "
+                                        "operator to hypothetically handicap "
+                                        "accuracy results.  This calculator is a tool to assist\r\n"
+                                        "you in making a decision.  It does not represent actual savings nor "
+                                        "should it be relied upon exclusively "
+                                        "in the decision making process.  It represents a \r\n"
+                                        "fairly accurate estimate of potential savings.\r\n");
+    const PreparedReport report = PrepareEnergyReport(AnalysisTextMap(), someOptions());
+    for (const char* name : {"Memo27", "Memo18"}) {
+        const ReportObject& object = find(report, QLatin1String(name));
+        QCOMPARE(object.text, note);
+        QCOMPARE(object.rect, QRectF(1, 230, 194, 20));
     }
 }
 
