@@ -11,8 +11,8 @@
 
 namespace {
 
-// Answers every box with OK and shows nothing, so that the saved message does
-// not end up in the figures.
+// Answers every box with OK and shows nothing, so that a message would be
+// counted and not shown.
 class SilentDesktop : public DesktopServices
 {
 public:
@@ -67,8 +67,10 @@ static void BM_ReadProjectFile(benchmark::State& state)
     const QString file = dir.filePath(QStringLiteral("bench.KSVProj"));
     WriteProjectFile(parameterTable().Current, file, sampleCustomer());
     desktop.messages = 0;
+    MessageBoxProblemHandler problems;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadProjectFile(file, parameterTable().Current, LoadValues));
+        benchmark::DoNotOptimize(
+            ReadProjectFile(file, parameterTable().Current, ReadMode::LoadValues, problems));
     if (desktop.messages != 0)
         state.SkipWithError("reading the file showed a message");
     setServices(previous);

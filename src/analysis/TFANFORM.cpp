@@ -1,4 +1,5 @@
 #include "analysis/TFANFORM.h"
+#include "analysis/UnitCaptions.h"
 
 #include "common/ScaleForm.h"
 
@@ -284,13 +285,7 @@ void TFANFORM::FormDeactivate()
 
 void TFANFORM::setDynamicCaptions()
 {
-    const GlobalState& g = globalState();
-    const QString power = g.PowerInKW ? QStringLiteral("kW") : QStringLiteral("HP");
-    setText(QStringLiteral("A105Ext"), power);
-    setText(QStringLiteral("A104Ext"), g.CurrencySymbol);
-    setText(QStringLiteral("A109Ext"), g.CurrencySymbol);
-    setText(QStringLiteral("A120Ext"), g.CurrencySymbol);
-    setText(QStringLiteral("A108Ext"), g.CurrencySymbol + QLatin1Char('/') + power);
+    ShowDynamicUnitCaptions(*this);
 }
 
 void TFANFORM::updateCustomerNotice()

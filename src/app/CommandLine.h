@@ -9,6 +9,11 @@
 // (an argument that starts with "--").
 bool IsCommandLineMode(const QStringList& arguments);
 
+// True when the command-line mode must paint (the report): it then runs on a
+// QGuiApplication of the "offscreen" platform, which needs no display;
+// otherwise a QCoreApplication is enough.
+bool CommandLineNeedsGraphics(const QStringList& arguments);
+
 // Runs the command-line mode; the arguments exclude the program name.
 // Returns the exit status.
 int RunCommandLine(const QStringList& arguments);

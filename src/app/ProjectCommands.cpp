@@ -106,9 +106,7 @@ void ProjectCommands::OpenfilebuttonClick()
     if (!last.isEmpty() && !last.startsWith(QLatin1Char('*')))
         request.directory = QFileInfo(last).absolutePath();
     const QString fileName = services().openFileName(request);
-    if (!fileName.isEmpty() && ReadProjectFile(fileName, parameterTable().Defaults, CheckOnly) &&
-        ReadProjectFile(fileName, parameterTable().Current, LoadValues)) {
-        applySuccessfulRead();
+    if (!fileName.isEmpty() && readProject(fileName, ReadMode::CheckOnly)) {
         activateLoadedProject(fileName);
         AddRecentFile(fileName);
     }
@@ -123,9 +121,8 @@ void ProjectCommands::ReopenProjectFile(const QString& fileName)
         services().message(MessageKind::Error, QStringLiteral("File does not exist!"), MessageButton::Ok);
         return;
     }
-    if (!ReadProjectFile(fileName, parameterTable().Current, LoadValues))
+    if (!readProject(fileName, ReadMode::LoadValues))
         return;
-    applySuccessfulRead();
     activateLoadedProject(fileName);
 }
 
@@ -139,14 +136,30 @@ void ProjectCommands::HISClick(int entry)
     m_host.updateStatusLine();
 }
 
-void ProjectCommands::applySuccessfulRead()
+bool ProjectCommands::readProject(const QString& fileName, ReadMode firstPass)
+{
+    MessageBoxProblemHandler problems;
+    // The check pass reports the bad lines before anything is loaded; only
+    // a load that succeeds is applied, so a failed or cancelled read leaves
+    // the parameters, the customer fields, the units and the settings alone.
+    if (firstPass == ReadMode::CheckOnly &&
+        !ReadProjectFile(fileName, parameterTable().Defaults, ReadMode::CheckOnly, problems).succeeded())
+        return false;
+    const ProjectFileContents contents =
+        ReadProjectFile(fileName, parameterTable().Current, ReadMode::LoadValues, problems);
+    if (!contents.succeeded())
+        return false;
+    applySuccessfulRead(contents);
+    return true;
+}
+
+void ProjectCommands::applySuccessfulRead(const ProjectFileContents& contents)
 {
     GlobalState& g = globalState();
+    ApplyProjectFileContents(contents, parameterTable().Current);
     const QStringList fields = CustomerFieldNames();
     for (int i = 0; i < fields.size(); ++i)
         m_analysis.setText(fields.at(i), g.InfoLines[std::size_t(i)]);
-    g.CurrencyMode = 1;
-    g.CurrencySymbol = QStringLiteral("$");
     m_host.applyUnitsToProperties();
     TReg reg(TReg::programKey());
     reg.WriteBool(QStringLiteral("PROGRAM"), QStringLiteral("PS"), g.PowerInKW);
@@ -179,7 +192,9 @@ void ProjectCommands::activateLoadedProject(const QString& fileName)
 
 bool ProjectCommands::writeTo(const QString& fileName)
 {
-    return WriteProjectFile(parameterTable().Current, fileName, customerTexts());
+    const ProjectWriteResult result = WriteProjectFile(parameterTable().Current, fileName, customerTexts());
+    ReportProjectWrite(result);
+    return result.written();
 }
 
 bool ProjectCommands::SavefilebuttonClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ProjectFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -64,8 +66,13 @@ private:
     // The question before a command closes the open project. False when
     // the command must stop.
     bool closeActiveProject();
-    // After a successful load: customer fields, units and currency, settings.
-    void applySuccessfulRead();
+    // Reads a project file, first in `firstPass` when that is the check,
+    // then loading, and applies it. False when it was not read (already
+    // reported); nothing has changed then.
+    bool readProject(const QString& fileName, ReadMode firstPass);
+    // After a successful load: parameter values, customer fields, units and
+    // currency, settings.
+    void applySuccessfulRead(const ProjectFileContents& contents);
     // Makes a read file the current project and shows it as its kind asks.
     void activateLoadedProject(const QString& fileName);
     bool writeTo(const QString& fileName);

@@ -2,7 +2,27 @@
 #include "app/ProgramStart.h"
 #include "common/GlobalState.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Without a desktop session the GUI library notes that it has no runtime
+// folder; that is expected in the command-line mode and would only stand
+// between the program's own messages on standard error. Everything else Qt
+// says is passed on.
+void commandLineMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -11,7 +31,17 @@ int main(int argc, char* argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
 
     if (IsCommandLineMode(arguments)) {
-        QCoreApplication app(argc, argv);
+        // The report is painted with the fonts of the system, which only a
+        // QGuiApplication provides; the offscreen platform gives them without
+        // a display, whatever platform the environment names.
+        std::unique_ptr<QCoreApplication> app;
+        if (CommandLineNeedsGraphics(arguments)) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qtHandler = qInstallMessageHandler(commandLineMessages);
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         QCoreApplication::setApplicationName(QStringLiteral("ksvsave"));
         QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
         InitGlobalState();

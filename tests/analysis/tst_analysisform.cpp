@@ -1,5 +1,6 @@
 #include "ValidationCases.h"
 #include "analysis/TFANFORM.h"
+#include "analysis/UnitCaptions.h"
 #include "common/Formatting.h"
 #include "common/GlobalState.h"
 #include "model/ParameterTable.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -122,6 +124,38 @@ private Q_SLOTS:
         edit("A101")->setProperty("Tag", 0);
         m_services->answer(MessageButton::Yes, QStringLiteral("LIST TAG NUMBER = 0"));
         QVERIFY_THROWS_EXCEPTION(ProgramTerminated, m_form->set_fields(FieldTransfer::Store));
+    }
+
+    void unitCaptionsWithoutTheForm_data()
+    {
+        QTest::addColumn<bool>("kW");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("HP, dollar") << false << "$";
+        QTest::newRow("kW, euro") << true << "€";
+    }
+    void unitCaptionsWithoutTheForm()
+    {
+        // The command-line mode fills the form's unit captions without the
+        // form: every one must read as on the shown form.
+        QFETCH(bool, kW);
+        QFETCH(QString, symbol);
+        globalState().PowerInKW = kW;
+        globalState().CurrencySymbol = symbol;
+        showForm();
+        AnalysisTextMap map;
+        ShowUnitCaptions(map);
+        QCOMPARE(map.text("A108Ext"), symbol + (kW ? "/kW" : "/HP"));
+        const QList<QLabel*> labels = m_form->findChildren<QLabel*>();
+        int units = 0;
+        for (QLabel* label : labels) {
+            const QString name = label->objectName();
+            if (!QRegularExpression(QStringLiteral("^([ALPKM]\\d{3}E|A1\\d\\dExt)$")).match(name).hasMatch())
+                continue;
+            ++units;
+            QVERIFY2(!map.text(name).isNull(), qPrintable(name));
+            QCOMPARE(map.text(name), label->text());
+        }
+        QCOMPARE(units, 20 + 27); // every entry field and every result label but the payback ones
     }
 
     void centredOnItsOwner()

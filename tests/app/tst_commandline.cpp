@@ -1,8 +1,33 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+const QByteArray requiredBlock = "[APPLICATION]\r\nFAN\r\n[POWER]\r\nHP\r\n[CURRENCY MODE]\r\n1\r\n";
+
+// What a PDF holds, through poppler's tools; empty when they are missing.
+QString pdfTool(const QString& tool, const QString& pdf)
+{
+    QProcess p;
+    p.start(tool, tool == QLatin1String("pdftotext") ? QStringList{"-layout", pdf, "-"} : QStringList{pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfInfo(const QString& info, const QString& field)
+{
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field),
+                                  QRegularExpression::MultilineOption);
+    return line.match(info).captured(1).trimmed();
+}
+
+} // namespace
 
 // Runs the real program in its command-line mode, with no display, a settings
 // location of its own and the given locale.
@@ -18,6 +43,18 @@ class TestCommandLine : public QObject
         QString out;
         QString err;
     };
+
+    static QProcessEnvironment headless(const QString& configFolder, const QString& locale)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+        return env;
+    }
 
     Run run(const QStringList& arguments, const QString& locale = QStringLiteral("C.UTF-8"))
     {
@@ -52,6 +89,29 @@ class TestCommandLine : public QObject
     }
 
     static QString example() { return QStringLiteral(KSV_TEST_DATA "/../../examples/Example.KSVProj"); }
+
+    static QByteArray exampleBytes()
+    {
+        QFile f(example());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void requirePoppler()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdfinfo and pdftotext (poppler-utils) are not installed");
+    }
+
+    // Settings as the program properties leave them: the dealer's company text.
+    void writeSettings(const QByteArray& ini)
+    {
+        const QString path = m_dir.filePath("config/NORVANE/KESTROVA/SETUP.ini");
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ini);
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
@@ -131,8 +191,25 @@ private Q_SLOTS:
         QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: ksvsave";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "1.0.0.0\n";
         QTest::newRow("calc without file") << QStringList{"--calc"} << 2 << "";
-        QTest::newRow("calc with two files") << QStringList{"--calc", "a", "b"} << 2 << "";
+        QTest::newRow("calc with an empty file name") << QStringList{"--calc", "a", ""} << 2 << "";
         QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "";
+        const QString out = m_dir.filePath("usage.pdf");
+        const QString e = example();
+        QTest::newRow("report without format") << QStringList{"--report", "--out", out, e} << 2 << "";
+        QTest::newRow("report in rtf")
+            << QStringList{"--report", "--format", "rtf", "--out", out, e} << 2 << "";
+        QTest::newRow("report without out") << QStringList{"--report", "--format", "pdf", e} << 2 << "";
+        QTest::newRow("report without file")
+            << QStringList{"--report", "--format", "pdf", "--out", out} << 2 << "";
+        QTest::newRow("report, format twice")
+            << QStringList{"--report", "--format", "pdf", "--format", "pdf", "--out", out, e} << 2 << "";
+        QTest::newRow("report, unknown option")
+            << QStringList{"--report", "--format", "pdf", "--out", out, "--pages", "1", e} << 2 << "";
+        QTest::newRow("report of two files into a file")
+            << QStringList{"--report", "--format", "pdf", "--out", out, e, e} << 2 << "";
+        QTest::newRow("report of two files into a missing folder")
+            << QStringList{"--report", "--format", "pdf", "--out", m_dir.filePath("nowhere"), e, e} << 2
+            << "";
     }
     void usage()
     {
@@ -144,9 +221,245 @@ private Q_SLOTS:
         if (status == 2) {
             QCOMPARE(r.out, QString());
             QVERIFY(r.err.contains(QStringLiteral("Usage: ksvsave")));
+            // A usage error writes nothing.
+            QVERIFY(!QFile::exists(m_dir.filePath("usage.pdf")));
         } else {
             QVERIFY2(r.out.startsWith(outStart), qPrintable(r.out));
         }
+        if (arguments == QStringList{"--help"}) {
+            QVERIFY(r.out.contains(QStringLiteral("ksvsave --calc FILE...\n")));
+            QVERIFY(r.out.contains(QStringLiteral("ksvsave --report --format pdf --out PATH FILE...\n")));
+        }
+    }
+
+    void calcOfSeveralFiles()
+    {
+        // Each file starts from the program's start-up values: the motor
+        // power of the second file does not carry into the third.
+        const QString a =
+            writeFile("a.KSVProj", requiredBlock + "[DATA ENERGY SAVER]\r\nP005=A1-05=200.0;\r\n");
+        const QString bad = writeFile("bad.KSVProj", "[POWER]\r\nHP\r\n");
+        const QString b = writeFile("b.KSVProj", requiredBlock);
+        const Run r = run({"--calc", example(), a, bad, b});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, bad + ": Application Information is Missing! Unable to load this file.\n" + bad +
+                            ": Currency Mode Information is Missing! Unable to load this file.\n");
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3 * 29);
+        QCOMPARE(lines.at(0), example() + "\tL001\t420");
+        QCOMPARE(lines.at(28), example() + "\tM005\t5.529 Years");
+        QVERIFY(lines.contains(a + "\tP008\t200.00"));
+        QCOMPARE(lines.at(29), a + "\tL001\t420");
+        QCOMPARE(lines.at(58), b + "\tL001\t420");
+        QVERIFY(lines.contains(b + "\tP008\t120.00"));
+        QVERIFY(lines.contains(b + "\tM004\t1.580 Years"));
+    }
+
+    void reportOfOneFile_data()
+    {
+        QTest::addColumn<QByteArray>("power");
+        QTest::addColumn<QString>("motor"); // the motor power as the report shows it
+        QTest::newRow("HP") << QByteArray("HP") << "120.0 HP";
+        QTest::newRow("kW") << QByteArray("KW") << "120.0 kW";
+    }
+    void reportOfOneFile()
+    {
+        requirePoppler();
+        QFETCH(QByteArray, power);
+        QFETCH(QString, motor);
+        writeSettings("[USER]\nCPINFO=Northgate Wash Supply\n");
+        QByteArray project = exampleBytes();
+        QVERIFY(project.contains("\r\nHP\r\n"));
+        project.replace("\r\nHP\r\n", QByteArray("\r\n" + power + "\r\n"));
+        const QString file = writeFile("site.KSVProj", project);
+        const QString out = m_dir.filePath("one/site report.pdf");
+        QDir().mkpath(m_dir.filePath("one"));
+        const Run r = run({"--report", "--format", "pdf", "--out", out, file});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QDir(m_dir.filePath("one")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"site report.pdf"});
+
+        const QString info = pdfTool("pdfinfo", out);
+        QCOMPARE(pdfInfo(info, "Pages"), QStringLiteral("2"));
+        QVERIFY2(pdfInfo(info, "Page size").startsWith(QLatin1String("612 x 792 pts")), qPrintable(info));
+        QCOMPARE(pdfInfo(info, "Title"), QStringLiteral("Energy Saving Estimator"));
+        const QString text = pdfTool("pdftotext", out).simplified();
+        for (const QString& expected :
+             {QStringLiteral("Bright Wave Car Wash"), QStringLiteral("Tunnel dryer retrofit"),
+              QStringLiteral("Northgate Wash Supply"), motor, QStringLiteral("2,531.88"),
+              QStringLiteral("1.580 Years"), QStringLiteral("5.529 Years")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
+    }
+
+    void reportOfAFolderWithAnUnreadableFile()
+    {
+        requirePoppler();
+        QDir(m_dir.filePath("reports")).removeRecursively();
+        QDir(m_dir.path()).mkpath("reports");
+        QDir(m_dir.path()).mkpath("other");
+        const QString good = writeFile("good.KSVProj", exampleBytes());
+        const QString empty = writeFile("empty.KSVProj", "");
+        const QString twin = writeFile("other/good.KSVProj", exampleBytes());
+        const QString last = writeFile("last.site.KSVProj", exampleBytes());
+        const QString missing = m_dir.filePath("missing.KSVProj");
+        // A report of an earlier run is replaced.
+        const QString earlier = writeFile("reports/last.site.pdf", "earlier");
+        // The folder reached through a link still sees the twin's report name.
+        QFile::remove(m_dir.filePath("reports-link"));
+        QVERIFY(QFile::link(m_dir.filePath("reports"), m_dir.filePath("reports-link")));
+        const Run r = run({"--report", "--format", "pdf", "--out", m_dir.filePath("reports-link"), good,
+                           empty, missing, twin, last});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, empty + ": Application Information is Missing! Unable to load this file.\n" + empty +
+                            ": Power Mode Information is Missing! Unable to load this file.\n" + empty +
+                            ": Currency Mode Information is Missing! Unable to load this file.\n" + missing +
+                            ": No such file or directory\n" + twin +
+                            ": Not written: " + m_dir.filePath("reports-link/good.pdf") +
+                            " is the report of " + good + " in this run\n");
+        QCOMPARE(QDir(m_dir.filePath("reports")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"good.pdf", "last.site.pdf"}));
+        for (const QString& name : {QStringLiteral("good.pdf"), QStringLiteral("last.site.pdf")})
+            QCOMPARE(pdfInfo(pdfTool("pdfinfo", m_dir.filePath("reports/" + name)), "Pages"),
+                     QStringLiteral("2"));
+        QVERIFY(pdfTool("pdftotext", earlier).contains(QStringLiteral("Bright Wave Car Wash")));
+    }
+
+    void reportOutputNames_data()
+    {
+        QTest::addColumn<QString>("out"); // relative to the test folder
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("err"); // after the project file's name and ": "
+        QTest::newRow("a file") << "names/report.pdf"
+                                << "report.pdf"
+                                << "";
+        QTest::newRow("a folder: named after the project") << "names"
+                                                           << "site.v2.pdf"
+                                                           << "";
+        QTest::newRow("never over the project file")
+            << "names/site.v2.KSVProj"
+            << ""
+            << "Not written: %1/names/site.v2.KSVProj is a project file of this run\n";
+    }
+    void reportOutputNames()
+    {
+        QFETCH(QString, out);
+        QFETCH(QString, written);
+        QFETCH(QString, err);
+        QDir(m_dir.filePath("names")).removeRecursively();
+        QDir(m_dir.path()).mkpath("names");
+        const QString file = writeFile("names/site.v2.KSVProj", exampleBytes());
+        const Run r = run({"--report", "--format", "pdf", "--out", m_dir.filePath(out), file});
+        QCOMPARE(r.err, err.isEmpty() ? QString() : file + ": " + err.arg(m_dir.path()));
+        QCOMPARE(r.status, err.isEmpty() ? 0 : 1);
+        QStringList files{"site.v2.KSVProj"};
+        if (!written.isEmpty())
+            files << written;
+        files.sort();
+        QCOMPARE(QDir(m_dir.filePath("names")).entryList(QDir::Files | QDir::Hidden), files);
+        // The project file itself is as it was.
+        QFile project(file);
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        QCOMPARE(project.readAll(), exampleBytes());
+    }
+
+    void reportThatCannotBeWritten()
+    {
+        const QString file = writeFile("site.KSVProj", exampleBytes());
+        const QString out = m_dir.filePath("no-such-folder/site.pdf");
+        const Run r = run({"--report", "--format", "pdf", "--out", out, file});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.startsWith(file + ": Cannot write " + out + ": "), qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("no-such-folder")));
+    }
+
+    void progressOnATerminal_data()
+    {
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<int>("files");
+        QTest::newRow("terminal, two files") << true << 2;
+        QTest::newRow("terminal, one file") << true << 1;
+        QTest::newRow("pipe, two files") << false << 2;
+    }
+    void progressOnATerminal()
+    {
+        // script(1) gives the program a terminal for its output streams.
+        QFETCH(bool, terminal);
+        QFETCH(int, files);
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (terminal && script.isEmpty())
+            QSKIP("script (util-linux) is not installed to give the program a terminal");
+        const QString a = writeFile("a.KSVProj", exampleBytes());
+        const QString b = writeFile("b.KSVProj", exampleBytes());
+        const QString out = m_dir.filePath("progress");
+        QDir().mkpath(out);
+        QStringList arguments = {"--report", "--format", "pdf", "--out", out, a};
+        if (files == 2)
+            arguments << b;
+        QProcess p;
+        p.setProcessEnvironment(headless(m_dir.filePath("config"), QStringLiteral("C.UTF-8")));
+        if (terminal) {
+            QStringList quoted;
+            for (const QString& argument : arguments)
+                quoted << QLatin1Char('\'') + argument + QLatin1Char('\'');
+            p.start(script,
+                    {"-qec", QStringLiteral(KSV_BIN_DIR "/ksvsave ") + quoted.join(' '), "/dev/null"});
+        } else {
+            p.start(QStringLiteral(KSV_BIN_DIR "/ksvsave"), arguments);
+        }
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString shown = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        const QString progress = "[1/2] " + a + "\r\n[2/2] " + b + "\r\n";
+        if (terminal && files == 2)
+            QCOMPARE(shown, progress);
+        else
+            QCOMPARE(shown, QString());
+    }
+
+    void readmeExamples()
+    {
+        // The examples of the README's command-line section, run as written
+        // by a shell in a copy of the sources' examples folder.
+        QFile readme(QStringLiteral(KSV_TEST_DATA "/../../README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString all = QString::fromUtf8(readme.readAll());
+        const qsizetype begin = all.indexOf(QStringLiteral("## Command-line mode"));
+        QVERIFY(begin >= 0);
+        const qsizetype end = all.indexOf(QStringLiteral("\n## "), begin + 1);
+        const QStringList lines = all.mid(begin, end - begin).split('\n');
+
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QVERIFY(QDir(work.path()).mkdir("examples"));
+        QVERIFY(QFile::copy(example(), work.filePath("examples/Example.KSVProj")));
+        QProcessEnvironment env = headless(work.filePath("config"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("PATH"),
+                   QStringLiteral(KSV_BIN_DIR ":") + env.value(QStringLiteral("PATH")));
+
+        int commands = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!lines[i].startsWith(QLatin1String("    $ ")))
+                continue;
+            const QString command = lines[i].mid(6);
+            QString expected;
+            for (qsizetype j = i + 1; j < lines.size() && lines[j].startsWith(QLatin1String("    ")) &&
+                                      !lines[j].startsWith(QLatin1String("    $ "));
+                 ++j)
+                expected += lines[j].mid(4) + QLatin1Char('\n');
+            QProcess shell;
+            shell.setProcessEnvironment(env);
+            shell.setWorkingDirectory(work.path());
+            shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+            QVERIFY2(shell.waitForFinished(60000), qPrintable(command));
+            QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), expected);
+            QVERIFY2(shell.exitCode() == 0, qPrintable(command + ": " + shell.readAllStandardError()));
+            ++commands;
+        }
+        QVERIFY(commands >= 5);
     }
 
     void writesNoSetting()

@@ -313,6 +313,130 @@ private Q_SLOTS:
         QCOMPARE(globalState().RecentFiles[0], QString());
     }
 
+    void aFailedReadChangesNothing_data()
+    {
+        QTest::addColumn<bool>("reopen"); // a recent entry (load only) instead of the Open dialog
+        QTest::addColumn<bool>("withCurrencyMode");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("cancelAt"); // the message answered Cancel, -1 none
+        QTest::newRow("open, Cancel on line 30") << false << true << QStringList{"Error in line : 30 !"} << 0;
+        QTest::newRow("reopen, Cancel on line 30")
+            << true << true << QStringList{"Error in line : 30 !"} << 0;
+        QTest::newRow("reopen, currency mode missing")
+            << true << false
+            << QStringList{"Error in line : 28 !",
+                           "Currency Mode Information is Missing! Unable to load this file."}
+            << -1;
+    }
+    void aFailedReadChangesNothing()
+    {
+        QFETCH(bool, reopen);
+        QFETCH(bool, withCurrencyMode);
+        QFETCH(QStringList, messages);
+        QFETCH(int, cancelAt);
+
+        // Every value of the file differs from what the program holds, and
+        // every parameter line before the bad one is in range.
+        QByteArray file = "[APPLICATION]\r\nVACUUM\r\n[POWER]\r\nKW\r\n";
+        if (withCurrencyMode)
+            file += "[CURRENCY MODE]\r\n2\r\n";
+        file += "[CUSTOM CURRENCY]\r\nkr\r\n[DATA ENERGY SAVER]\r\n";
+        for (int i = 1; i <= 20; ++i)
+            file += QStringLiteral("P%1=A1-%2=%3;\r\n")
+                        .arg(i, 3, 10, QLatin1Char('0'))
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(qint64(parameterTable().Current[i].Max))
+                        .toLatin1();
+        file += "P001=A1-01=x;\r\n[INFO]\r\nJane\r\nEngineer\r\n";
+        writeText("bad.KSVProj", file);
+
+        GlobalState& g = globalState();
+        g.PowerInKW = false;
+        g.CurrencyMode = 0;
+        g.CurrencySymbol = QStringLiteral("EUR");
+        g.CustomCurrency = QStringLiteral("OLD");
+        g.LoadedApplicationKind = 1;
+        g.InfoLines[0] = QStringLiteral("Before");
+        g.RecentFiles = {path("bad.KSVProj"), QString(), QString(), QString()};
+        for (const QString& name : CustomerFieldNames())
+            m_texts.setText(name, name + QStringLiteral(" before"));
+        TReg reg(TReg::programKey());
+        reg.WriteString("PROGRAM", "PS", "0");
+        reg.WriteString("PROGRAM", "CS", "0");
+        reg.WriteString("PROGRAM", "CC", "OLD");
+        const ParameterList table = parameterTable().Current;
+        const AnalysisTextMap texts = m_texts;
+
+        ScriptedDesktopServices desktop;
+        for (int i = 0; i < messages.size(); ++i)
+            desktop.answer(i == cancelAt ? MessageButton::Cancel : MessageButton::Ok, messages[i]);
+        ProjectCommands commands(m_host, m_texts);
+        if (reopen) {
+            commands.HISClick(1);
+        } else {
+            desktop.queueOpenFileName(path("bad.KSVProj"));
+            commands.OpenfilebuttonClick();
+        }
+        QCOMPARE(desktop.pendingAnswers(), 0);
+
+        for (int i = 1; i <= 20; ++i)
+            QCOMPARE(parameterTable().Current[i].Value, table[i].Value);
+        for (const QString& name : CustomerFieldNames())
+            QCOMPARE(m_texts.text(name), texts.text(name));
+        QCOMPARE(g.PowerInKW, false);
+        QCOMPARE(g.CurrencyMode, 0);
+        QCOMPARE(g.CurrencySymbol, QStringLiteral("EUR"));
+        QCOMPARE(g.CustomCurrency, QStringLiteral("OLD"));
+        QCOMPARE(g.LoadedApplicationKind, 1);
+        QCOMPARE(g.InfoLines[0], QStringLiteral("Before"));
+        QCOMPARE(g.InfoLines[1], QString());
+        QVERIFY(!g.ProjectActive);
+        QCOMPARE(g.ProjectFileName, QString());
+        QCOMPARE(g.RecentFiles[0], path("bad.KSVProj"));
+        QCOMPARE(m_host.unitsApplied, 0);
+        QCOMPARE(m_host.formShown, 0);
+        QCOMPARE(reg.ReadString("PROGRAM", "PS"), QStringLiteral("0"));
+        QCOMPARE(reg.ReadString("PROGRAM", "CS"), QStringLiteral("0"));
+        QCOMPARE(reg.ReadString("PROGRAM", "CC"), QStringLiteral("OLD"));
+    }
+
+    void aSuccessfulReadAppliesTheFile()
+    {
+        // The same file without its bad line: every value comes in.
+        QByteArray file = "[APPLICATION]\r\nVACUUM\r\n[POWER]\r\nKW\r\n[CURRENCY MODE]\r\n2\r\n"
+                          "[CUSTOM CURRENCY]\r\nkr\r\n[DATA ENERGY SAVER]\r\n";
+        for (int i = 1; i <= 20; ++i)
+            file += QStringLiteral("P%1=A1-%2=%3;\r\n")
+                        .arg(i, 3, 10, QLatin1Char('0'))
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(qint64(parameterTable().Current[i].Max))
+                        .toLatin1();
+        file += "[INFO]\r\nJane\r\nEngineer\r\n";
+        writeText("good.KSVProj", file);
+        GlobalState& g = globalState();
+        g.CurrencyMode = 0;
+        g.CustomCurrency = QStringLiteral("OLD");
+        m_texts.setText("PROJECTNAME", "Before");
+
+        ScriptedDesktopServices desktop;
+        ProjectCommands commands(m_host, m_texts);
+        g.RecentFiles[0] = path("good.KSVProj");
+        commands.HISClick(1);
+        QVERIFY(g.ProjectActive);
+        for (int i = 1; i <= 20; ++i)
+            QCOMPARE(parameterTable().Current[i].Value, parameterTable().Current[i].Max);
+        QCOMPARE(m_texts.text("PREPFOR"), QStringLiteral("Jane"));
+        QCOMPARE(m_texts.text("Titlefor"), QStringLiteral("Engineer"));
+        QCOMPARE(m_texts.text("PROJECTNAME"), QString());
+        QCOMPARE(g.LoadedApplicationKind, 2);
+        QCOMPARE(g.ApplicationName, QStringLiteral("VACUUM"));
+        QVERIFY(g.PowerInKW);
+        QCOMPARE(g.CurrencyMode, 1);
+        QCOMPARE(g.CurrencySymbol, QStringLiteral("$"));
+        QCOMPARE(g.CustomCurrency, QStringLiteral("kr"));
+        QCOMPARE(TReg(TReg::programKey()).ReadString("PROGRAM", "CC"), QStringLiteral("kr"));
+    }
+
     void recentList()
     {
         ScriptedDesktopServices desktop;

@@ -134,14 +134,24 @@ template <typename Work> ChildResult runInChild(Work work)
     return result;
 }
 
+// Saves as the project commands do: the writer, then what it came to in a
+// message box.
+bool save(const ParameterList& table, const QString& path, const QStringList& customer,
+          const QDate& date = QDate(), const QLocale& locale = QLocale::system())
+{
+    const ProjectWriteResult result = WriteProjectFile(table, path, customer, date, locale);
+    ReportProjectWrite(result);
+    return result.written();
+}
+
 // In a child: writes the golden project and reports its result and messages,
 // one per line ("result" first).
 int writeAndReport(const QString& path, QByteArray& out, const QStringList& customer = goldenCustomer)
 {
     ScriptedDesktopServices s;
     s.setAcceptAll(true);
-    const bool ok = WriteProjectFile(parameterTable().Current, path, customer, QDate(2026, 3, 14),
-                                     QLocale(QLocale::English, QLocale::UnitedStates));
+    const bool ok = save(parameterTable().Current, path, customer, QDate(2026, 3, 14),
+                         QLocale(QLocale::English, QLocale::UnitedStates));
     out += ok ? "true\n" : "false\n";
     for (const auto& m : s.messages())
         out += describe(m).toUtf8() + '\n';
@@ -192,11 +202,25 @@ class TestProjectFile : public QObject
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    // Writes `bytes` to a file and reads it in `mode` into the Current table.
+    // What the last readBytes() or readFile() read.
+    ProjectFileContents m_read;
+
+    // Reads a file in `mode` against the Current table, every problem in the
+    // program's message box; a successful read is applied to the table.
+    bool readFile(const QString& file, ReadMode mode, ParameterList& table = parameterTable().Current)
+    {
+        MessageBoxProblemHandler problems;
+        m_read = ReadProjectFile(file, table, mode, problems);
+        if (m_read.succeeded())
+            ApplyParameterValues(m_read, table);
+        return m_read.succeeded();
+    }
+
+    // Writes `bytes` to a file and reads it as readFile() does.
     bool readBytes(const QByteArray& bytes, ReadMode mode, const QString& name = QStringLiteral("t.KSVProj"))
     {
         putFile(path(name), bytes);
-        return ReadProjectFile(path(name), parameterTable().Current, mode);
+        return readFile(path(name), mode);
     }
 
 private Q_SLOTS:
@@ -219,8 +243,8 @@ private Q_SLOTS:
 
         ScriptedDesktopServices s;
         s.answer(MessageButton::Ok, QStringLiteral("Estimation Saved!"));
-        QVERIFY(WriteProjectFile(parameterTable().Current, path("golden.KSVProj"), goldenCustomer,
-                                 QDate(2026, 3, 14), QLocale(QLocale::English, QLocale::UnitedStates)));
+        QVERIFY(save(parameterTable().Current, path("golden.KSVProj"), goldenCustomer, QDate(2026, 3, 14),
+                     QLocale(QLocale::English, QLocale::UnitedStates)));
         QCOMPARE(describeAll(s), QStringList{"I|Estimation Saved!"});
 
         const QByteArray written = fileBytes(path("golden.KSVProj"));
@@ -236,11 +260,12 @@ private Q_SLOTS:
         globalState().CurrencyMode = 0;
         ScriptedDesktopServices s;
 
-        // The check pass stores nothing in its table.
-        QVERIFY(ReadProjectFile(golden, parameterTable().Defaults, CheckOnly));
+        // The check pass takes no values.
+        QVERIFY(readFile(golden, ReadMode::CheckOnly, parameterTable().Defaults));
+        QVERIFY(m_read.values.isEmpty());
         QCOMPARE(parameterTable().Defaults[5].Value, 120.0f);
 
-        QVERIFY(ReadProjectFile(golden, parameterTable().Current, LoadValues));
+        QVERIFY(readFile(golden, ReadMode::LoadValues));
         QVERIFY(s.messages().isEmpty());
         const ParameterList& current = parameterTable().Current;
         const ParameterList& defaults = parameterTable().Defaults;
@@ -251,16 +276,22 @@ private Q_SLOTS:
                     expected = value;
             QCOMPARE(current[i].Value, expected);
         }
-        const GlobalState& g = globalState();
         for (int i = 0; i < 10; ++i)
-            QCOMPARE(g.InfoLines[std::size_t(i)], goldenCustomer[i]);
-        QVERIFY(g.InfoLines[10].isEmpty());
-        QCOMPARE(g.LoadedApplicationKind, 1);
-        QCOMPARE(g.PowerInKW, true);
-        QCOMPARE(g.CustomCurrency, QStringLiteral("€uro"));
-        // The reader leaves the mode as the file gives it; putting the
-        // dollar in its place belongs to applying a successful read.
-        QCOMPARE(g.CurrencyMode, 2);
+            QCOMPARE(m_read.infoLines[std::size_t(i)], goldenCustomer[i]);
+        QVERIFY(m_read.infoLines[10].isEmpty());
+        QCOMPARE(m_read.applicationKind, 1);
+        QCOMPARE(m_read.powerInKW, true);
+        QCOMPARE(m_read.customCurrency, QStringLiteral("€uro"));
+        // The reader gives the mode as the file has it; putting the dollar
+        // in its place belongs to applying a successful read.
+        QCOMPARE(m_read.currencyMode, 2);
+        // Reading changes nothing of the program's state.
+        const GlobalState& g = globalState();
+        QCOMPARE(g.CurrencyMode, 0);
+        QCOMPARE(g.PowerInKW, false);
+        QCOMPARE(g.LoadedApplicationKind, 0);
+        QVERIFY(g.CustomCurrency.isEmpty());
+        QVERIFY(g.InfoLines[0].isEmpty());
     }
 
     void boundsSurviveRoundTrip_data()
@@ -279,10 +310,10 @@ private Q_SLOTS:
             current[i].Value = atMax ? current[i].Max : current[i].Min;
         ScriptedDesktopServices s;
         s.answer(MessageButton::Ok, QStringLiteral("Estimation Saved!"));
-        QVERIFY(WriteProjectFile(current, path("bounds.KSVProj"), QStringList()));
+        QVERIFY(save(current, path("bounds.KSVProj"), QStringList()));
         for (int i = 1; i <= 20; ++i)
             current[i].Value = parameterTable().Defaults[i].Value;
-        QVERIFY(ReadProjectFile(path("bounds.KSVProj"), current, LoadValues));
+        QVERIFY(readFile(path("bounds.KSVProj"), ReadMode::LoadValues));
         QCOMPARE(s.messages().size(), 1);
         for (int i = 1; i <= 20; ++i)
             QCOMPARE(current[i].Value, atMax ? current[i].Max : current[i].Min);
@@ -308,7 +339,7 @@ private Q_SLOTS:
         ScriptedDesktopServices s;
         if (!expected.isEmpty())
             s.answer(MessageButton::Ok, expected);
-        QVERIFY(WriteProjectFile(parameterTable().Current, path("lang.KSVProj"), QStringList()));
+        QVERIFY(save(parameterTable().Current, path("lang.KSVProj"), QStringList()));
         QCOMPARE(describeAll(s), expected.isEmpty() ? QStringList() : QStringList{"I|" + expected});
     }
 
@@ -320,8 +351,8 @@ private Q_SLOTS:
         globalState().CurrencyMode = 0;
         globalState().CustomCurrency = QString();
         const QStringList customer = {"Zoë 日本 😀", "line\r\nbreak\x1a", "[info]"};
-        QVERIFY(WriteProjectFile(parameterTable().Current, path("cp.KSVProj"), customer, QDate(2026, 12, 1),
-                                 QLocale(QLocale::German, QLocale::Germany)));
+        QVERIFY(save(parameterTable().Current, path("cp.KSVProj"), customer, QDate(2026, 12, 1),
+                     QLocale(QLocale::German, QLocale::Germany)));
         const QList<QByteArray> lines = fileBytes(path("cp.KSVProj")).split('\n');
         QCOMPARE(lines.size(), 56); // 55 lines, each ended by CR LF
         QVERIFY(lines.last().isEmpty());
@@ -342,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(lines[54], QByteArray("\r"));
 
         // Today's date in the system's short format when no date is given.
-        QVERIFY(WriteProjectFile(parameterTable().Current, path("cp.KSVProj"), customer));
+        QVERIFY(save(parameterTable().Current, path("cp.KSVProj"), customer));
         const QByteArray dateLine = fileBytes(path("cp.KSVProj")).split('\n')[3];
         QCOMPARE(dateLine, "DATE       : " +
                                EncodeProjectText(
@@ -394,7 +425,7 @@ private Q_SLOTS:
         table[1].Name = name;
         ScriptedDesktopServices s;
         s.answer(MessageButton::Ok, QStringLiteral("Estimation Saved!"));
-        QVERIFY(WriteProjectFile(table, path("layout.KSVProj"), QStringList()));
+        QVERIFY(save(table, path("layout.KSVProj"), QStringList()));
         QCOMPARE(fileBytes(path("layout.KSVProj")).split('\n')[23], line + "\r");
     }
 
@@ -519,10 +550,12 @@ private Q_SLOTS:
         QCOMPARE(describeAll(s), expected);
         QCOMPARE(s.beeps(), beeps);
         QCOMPARE(ok, result);
-        // The check pass never touches the table.
-        if (mode == CheckOnly)
+        // The check pass never takes a value.
+        if (ReadMode(mode) == ReadMode::CheckOnly) {
+            QVERIFY(m_read.values.isEmpty());
             for (int i = 1; i <= 20; ++i)
                 QCOMPARE(parameterTable().Current[i].Value, defaults[i].Value);
+        }
     }
 
     void unreadableFile_data()
@@ -539,13 +572,13 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, code);
         QDir(m_dir.path()).mkdir(QStringLiteral("folder.KSVProj"));
-        globalState().InfoLines[0] = QStringLiteral("left over");
         ScriptedDesktopServices s;
         s.answer(MessageButton::Ok, systemText(code));
         const QString file = name.startsWith(QLatin1Char('/')) ? name : path(name);
-        QVERIFY(!ReadProjectFile(file, parameterTable().Current, LoadValues));
+        QVERIFY(!readFile(file, ReadMode::LoadValues));
         QCOMPARE(describeAll(s), QStringList{"W|" + systemText(code)});
-        QVERIFY(globalState().InfoLines[0].isEmpty());
+        QCOMPARE(m_read.outcome, ProjectReadOutcome::Unreadable);
+        QVERIFY(m_read.infoLines[0].isEmpty());
     }
 
     void readerSetsState()
@@ -558,7 +591,7 @@ private Q_SLOTS:
         current[8].Value = 5;
         QVERIFY(readBytes(requiredBlock + "P001:A1-05=7;\r\nP001,A1-06=55.5;\r\nP001=A1-04=1.2.3;\r\n"
                                           "P001=A1-03=5-;\r\nP001=A1-08=-;\r\n",
-                          LoadValues));
+                          ReadMode::LoadValues));
         QCOMPARE(current[5].Value, 7.0f);
         QCOMPARE(current[6].Value, 55.5f);
         QCOMPARE(current[4].Value, 1.2f);
@@ -568,59 +601,66 @@ private Q_SLOTS:
         // A refused value leaves the former one; accepted values before it stay.
         s.answer(MessageButton::Ok, QStringLiteral("Parameter A1-05 out of range !"));
         s.answer(MessageButton::Ok, QStringLiteral("Parameter A1-05 does not match !"));
-        QVERIFY(readBytes(requiredBlock + "P001=A1-01=20;\r\nP005=A1-05=5001;\r\n", LoadValues));
+        QVERIFY(readBytes(requiredBlock + "P001=A1-01=20;\r\nP005=A1-05=5001;\r\n", ReadMode::LoadValues));
         QCOMPARE(current[5].Value, 7.0f);
         QCOMPARE(current[1].Value, 20.0f);
 
-        // Custom currency: first five raw characters; an empty line keeps the
-        // value held before. Line ends: LF alone, a lone CR dropped, no final
-        // line end.
+        // Custom currency: first five raw characters; an empty line gives
+        // none, so the value held before stays. Line ends: LF alone, a lone
+        // CR dropped, no final line end.
         s.setAcceptAll(true); // the files below lack some of the required values
         g.CustomCurrency = QStringLiteral("OLD");
         QVERIFY(readBytes("[custom currency]\n\n   \n[APPLICATION]\nV\rACUUM\r\r\n[POWER]\r\nkw\r\n"
                           "[CURRENCY MODE]\n0",
-                          CheckOnly));
+                          ReadMode::CheckOnly));
+        QVERIFY(!m_read.customCurrency.has_value());
+        QCOMPARE(m_read.applicationKind, 2);
+        QCOMPARE(m_read.powerInKW, true);
+        QCOMPARE(m_read.currencyMode, 0);
+        QVERIFY(readBytes("[CUSTOM CURRENCY]\r\n  sFr.x\r\n[CUSTOM CURRENCY]\r\nkr\r\n",
+                          ReadMode::CheckOnly) == false);
+        QCOMPARE(m_read.customCurrency, QStringLiteral("kr"));
+        QVERIFY(readBytes("[CUSTOM CURRENCY]\r\n  sFr.x\r\n", ReadMode::CheckOnly) == false);
+        QCOMPARE(m_read.customCurrency, QStringLiteral("  sFr"));
+        QCOMPARE(m_read.outcome, ProjectReadOutcome::Incomplete);
+        // Neither read changed the program's state.
         QCOMPARE(g.CustomCurrency, QStringLiteral("OLD"));
-        QCOMPARE(g.LoadedApplicationKind, 2);
-        QCOMPARE(g.PowerInKW, true);
-        QCOMPARE(g.CurrencyMode, 0);
-        QVERIFY(readBytes("[CUSTOM CURRENCY]\r\n  sFr.x\r\n[CUSTOM CURRENCY]\r\nkr\r\n", CheckOnly) == false);
-        QCOMPARE(g.CustomCurrency, QStringLiteral("kr"));
-        QVERIFY(readBytes("[CUSTOM CURRENCY]\r\n  sFr.x\r\n", CheckOnly) == false);
-        QCOMPARE(g.CustomCurrency, QStringLiteral("  sFr"));
-        QCOMPARE(g.LoadedApplicationKind, 2); // a failed read keeps what it set
+        QCOMPARE(g.LoadedApplicationKind, 0);
+        QCOMPARE(g.PowerInKW, false);
+        QCOMPARE(g.CurrencyMode, 1);
     }
 
     void informationLines()
     {
-        GlobalState& g = globalState();
         ScriptedDesktopServices s;
         QByteArray info = "[INFO]\r\n" + QByteArray(75, 'x') + "\r\n   Keep  Blanks  \r\n\r\n";
         for (int i = 4; i <= 16; ++i)
             info += "line " + QByteArray::number(i) + "\r\n";
-        QVERIFY(readBytes(requiredBlock + info, CheckOnly));
-        QCOMPARE(g.InfoLines[0], QString(60, QLatin1Char('x')));
-        QCOMPARE(g.InfoLines[1], QStringLiteral("   Keep  Blanks  "));
-        QCOMPARE(g.InfoLines[2], QString());
-        QCOMPARE(g.InfoLines[13], QStringLiteral("line 14"));
-        QVERIFY(g.InfoLines[14].isEmpty() && g.InfoLines[15].isEmpty());
+        QVERIFY(readBytes(requiredBlock + info, ReadMode::CheckOnly));
+        const auto& lines = m_read.infoLines;
+        QCOMPARE(lines.size(), std::size_t(14)); // the 15th and 16th are not taken
+        QCOMPARE(lines[0], QString(60, QLatin1Char('x')));
+        QCOMPARE(lines[1], QStringLiteral("   Keep  Blanks  "));
+        QCOMPARE(lines[2], QString());
+        QCOMPARE(lines[12], QStringLiteral("line 13"));
+        QCOMPARE(lines[13], QStringLiteral("line 14"));
 
         // A header inside [INFO] switches the section.
-        QVERIFY(readBytes(requiredBlock + "[INFO]\r\nAda\r\n [power]\r\nKW\r\nBea\r\n", CheckOnly));
-        QCOMPARE(g.InfoLines[0], QStringLiteral("Ada"));
-        QVERIFY(g.InfoLines[1].isEmpty());
-        QCOMPARE(g.PowerInKW, true);
+        QVERIFY(readBytes(requiredBlock + "[INFO]\r\nAda\r\n [power]\r\nKW\r\nBea\r\n", ReadMode::CheckOnly));
+        QCOMPARE(lines[0], QStringLiteral("Ada"));
+        QVERIFY(lines[1].isEmpty());
+        QCOMPARE(m_read.powerInKW, true);
 
         // A customer Name "[info]" is written as typed and read back as a
         // header: every later field moves up one and the last comes back empty.
         s.answer(MessageButton::Ok, QStringLiteral("Estimation Saved!"));
         QStringList customer = goldenCustomer;
         customer[0] = QStringLiteral("[info]");
-        QVERIFY(WriteProjectFile(parameterTable().Current, path("info.KSVProj"), customer));
-        QVERIFY(ReadProjectFile(path("info.KSVProj"), parameterTable().Current, LoadValues));
+        QVERIFY(save(parameterTable().Current, path("info.KSVProj"), customer));
+        QVERIFY(readFile(path("info.KSVProj"), ReadMode::LoadValues));
         for (int i = 0; i < 9; ++i)
-            QCOMPARE(g.InfoLines[std::size_t(i)], goldenCustomer[i + 1]);
-        QVERIFY(g.InfoLines[9].isEmpty());
+            QCOMPARE(lines[std::size_t(i)], goldenCustomer[i + 1]);
+        QVERIFY(lines[9].isEmpty());
     }
 
     void checkModeVacuumWithoutPower()
@@ -628,23 +668,24 @@ private Q_SLOTS:
         ScriptedDesktopServices s;
         s.answer(MessageButton::Ok,
                  QStringLiteral("Power Mode Information is Missing! Unable to load this file."));
-        QVERIFY(!readBytes("[APPLICATION]\r\nVACUUM\r\n[CURRENCY MODE]\r\n1\r\n", CheckOnly));
-        QCOMPARE(globalState().LoadedApplicationKind, 2);
+        QVERIFY(!readBytes("[APPLICATION]\r\nVACUUM\r\n[CURRENCY MODE]\r\n1\r\n", ReadMode::CheckOnly));
+        QCOMPARE(m_read.applicationKind, 2);
+        QCOMPARE(globalState().LoadedApplicationKind, 0);
     }
 
     void exampleProjectLoads()
     {
         const QString example = QStringLiteral(KSV_TEST_DATA "/../../examples/Example.KSVProj");
         ScriptedDesktopServices s;
-        QVERIFY(ReadProjectFile(example, parameterTable().Defaults, CheckOnly));
+        QVERIFY(readFile(example, ReadMode::CheckOnly, parameterTable().Defaults));
         for (int i = 1; i <= 20; ++i)
             parameterTable().Current[i].Value = -1;
-        QVERIFY(ReadProjectFile(example, parameterTable().Current, LoadValues));
+        QVERIFY(readFile(example, ReadMode::LoadValues));
         for (int i = 1; i <= 20; ++i)
             QCOMPARE(parameterTable().Current[i].Value, parameterTable().Defaults[i].Value);
-        QCOMPARE(globalState().PowerInKW, false);
-        QCOMPARE(globalState().CurrencyMode, 1);
-        QCOMPARE(globalState().InfoLines[2], QStringLiteral("Bright Wave Car Wash"));
+        QCOMPARE(m_read.powerInKW, false);
+        QCOMPARE(m_read.currencyMode, 1);
+        QCOMPARE(m_read.infoLines[2], QStringLiteral("Bright Wave Car Wash"));
         QCOMPARE(fileBytes(example).count("\r\n"), 55);
     }
 
@@ -710,15 +751,15 @@ private Q_SLOTS:
             CountingServices s;
             s.setAcceptAll(true);
             s.cancelAll = n % 5 == 2;
-            const ReadMode mode = n % 2 ? LoadValues : CheckOnly;
+            const ReadMode mode = n % 2 ? ReadMode::LoadValues : ReadMode::CheckOnly;
             const bool ok = readBytes(inputs[n], mode, QStringLiteral("fuzz.KSVProj"));
             succeeded += ok ? 1 : 0;
 
-            const GlobalState& g = globalState();
-            QVERIFY2(g.CustomCurrency.size() <= 5, qPrintable(QString::number(n)));
-            for (std::size_t i = 0; i < g.InfoLines.size(); ++i)
-                QVERIFY(g.InfoLines[i].size() <= 60 && (i < 14 || g.InfoLines[i].isEmpty()));
-            QVERIFY(g.CurrencyMode >= 0 && g.CurrencyMode <= 2);
+            QVERIFY2(m_read.customCurrency.value_or(QString()).size() <= 5, qPrintable(QString::number(n)));
+            for (const QString& line : m_read.infoLines)
+                QVERIFY(line.size() <= 60);
+            QVERIFY(m_read.currencyMode.value_or(0) >= 0 && m_read.currencyMode.value_or(0) <= 2);
+            QVERIFY(ok == (m_read.outcome == ProjectReadOutcome::Read));
             for (int i = 1; i <= 20; ++i) {
                 const ParameterDefinition& d = parameterTable().Current[i];
                 QVERIFY(d.Value >= d.Min && d.Value <= d.Max);

@@ -15,15 +15,17 @@ bool LoadExampleTexts(AnalysisTextMap& texts, QString* error)
     // Reading the example must not ask or report anything.
     ScriptedDesktopServices services;
     const QString file = QStringLiteral(KSV_SOURCE_DIR "/examples/Example.KSVProj");
-    const bool read = ReadProjectFile(file, parameterTable().Defaults, CheckOnly) &&
-                      ReadProjectFile(file, parameterTable().Current, LoadValues);
-    if (!read) {
+    MessageBoxProblemHandler problems;
+    const ProjectFileContents contents =
+        ReadProjectFile(file, parameterTable().Current, ReadMode::LoadValues, problems);
+    if (!contents.succeeded()) {
         *error = QStringLiteral("cannot read ") + file;
         return false;
     }
+    ApplyParameterValues(contents, parameterTable().Current);
     ShowParameterValues(texts, parameterTable().Current);
     for (int i = 0; i < CustomerFieldNames().size(); ++i)
-        texts.setText(CustomerFieldNames().at(i), globalState().InfoLines[std::size_t(i)]);
+        texts.setText(CustomerFieldNames().at(i), contents.infoLines[std::size_t(i)]);
     const QList<QPair<QString, QString>> units = {
         {"A101Ext", "Hours"}, {"A102Ext", "Days"}, {"A103Ext", "Cars"}, {"A104Ext", "$"},
         {"A105Ext", "HP"},    {"A106Ext", "%"},    {"A108Ext", "$/HP"}, {"A109Ext", "$"},
