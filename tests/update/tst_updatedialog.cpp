@@ -1,5 +1,6 @@
 #include "TestUpdateServer.h"
 #include "common/TReg.h"
+#include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
 #include "update/TUpdateAvailableDialog.h"
 #include "update/UpdateSettings.h"
@@ -156,13 +157,10 @@ class TestUpdateDialog : public QObject
 
     void saveShot(const QString& name)
     {
-        const QImage image = m_dialog->grab().toImage();
-        QCOMPARE(image.size(), QSize(704, 400));
-        // Kept beside the test programs, to be looked at by eye.
-        const QString folder =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/update-dialog-pages");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(image.save(folder + QStringLiteral("/%1.png").arg(name)));
+        const QPixmap picture = m_dialog->grab();
+        QCOMPARE(picture.toImage().size(), QSize(704, 400));
+        // With KSV_SCREENSHOT_DIR set, kept there to be looked at by eye.
+        QVERIFY(SaveScreenshot(picture, QStringLiteral("update-dialog-") + name));
     }
 
     void checkUntouched()
