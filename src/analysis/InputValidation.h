@@ -39,3 +39,18 @@ FieldCorrection CheckRange(const QString& text, const ParameterDefinition& slot)
 // the same way and written in fixed-point notation with the slot's decimals,
 // "." and no thousands separator. It always marks the project as modified.
 FieldCorrection A110Exit(const QString& text, const ParameterDefinition& slot);
+
+// Which leave-field check an entry field has.
+enum class LeaveCheck
+{
+    CheckRange,
+    A110Exit,
+};
+
+// A110Exit for the Reduced Speed Runtime Handicap A115 and the hidden fields
+// A116 to A119 after it; CheckRange for every other entry field (A101 to
+// A114 and A120; A110 too, despite the handler's name).
+LeaveCheck LeaveCheckFor(const QString& fieldName);
+
+// The leave-field check of the named field, applied to its text.
+FieldCorrection LeaveField(const QString& fieldName, const QString& text, const ParameterDefinition& slot);
