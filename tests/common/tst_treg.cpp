@@ -10,15 +10,11 @@ class TestTReg : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    TemporarySettings m_config;
     TReg m_reg{TReg::programKey()};
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    }
+    void initTestCase() { QVERIFY(m_config.isValid()); }
 
     void storageFollowsTheConfigurationFolder()
     {
@@ -131,7 +127,7 @@ private Q_SLOTS:
         TReg reg(TReg::programKey());
         reg.WriteBool("PRG", "RS", false);
         QCOMPARE(reg.ReadBool("PRG", "RS", true), true);
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        m_config.use();
     }
 };
 

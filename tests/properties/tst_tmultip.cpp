@@ -64,7 +64,7 @@ class TestTMULTIP : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    TemporarySettings m_config;
     std::unique_ptr<ScriptedDesktopServices> m_services;
     RecordingUpdateLink m_link;
 
@@ -80,11 +80,7 @@ class TestTMULTIP : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    }
+    void initTestCase() { QVERIFY(m_config.isValid()); }
 
     void init()
     {
