@@ -1,5 +1,6 @@
 #include "properties/LimitedMemo.h"
 #include "properties/TMULTIP.h"
+#include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
 #include "support/SettingsTestSupport.h"
 
@@ -44,10 +45,7 @@ public:
 
 template <typename T> T* child(QWidget& parent, const char* name)
 {
-    T* w = parent.findChild<T*>(QLatin1String(name));
-    if (!w)
-        qWarning("no %s", name);
-    return w;
+    return child<T>(&parent, QLatin1String(name));
 }
 
 QLabel* labelWithText(QWidget& parent, const QString& text)

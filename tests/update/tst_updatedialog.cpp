@@ -118,10 +118,7 @@ class TestUpdateDialog : public QObject
 
     template <typename T = QPushButton> T* child(const char* name)
     {
-        T* w = m_dialog->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return ::child<T>(m_dialog.get(), QLatin1String(name));
     }
     void clickLater(const char* name) { QTimer::singleShot(0, child(name), &QPushButton::click); }
 
