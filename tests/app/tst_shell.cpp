@@ -1,6 +1,8 @@
 #include "analysis/AnalysisTexts.h"
+#include "analysis/TFANFORM.h"
 #include "app/CommandLineFile.h"
 #include "app/HelpViewer.h"
+#include "app/KsvApplication.h"
 #include "app/ProgramStart.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
@@ -12,10 +14,12 @@
 #include "common/ScaleForm.h"
 #include "common/TLink.h"
 #include "common/TReg.h"
+#include "properties/TMULTIP.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
 #include "support/SettingsTestSupport.h"
 #include "support/ShellTestSupport.h"
+#include "update/TUpdateAvailableDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -593,6 +597,39 @@ private Q_SLOTS:
         QCOMPARE(visibleButton(guide, "&Continue")->toolTip(), "Start Estimation");
         for (TLink* step : guide->stepTexts())
             QCOMPARE(step->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void startCreatesTheFormsUnderTheMainWindowAndDropsTheSplash()
+    {
+        ScriptedDesktopServices desktop;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Site 2.KSVProj");
+        writeFile(path);
+        bool splashDuringStart = false;
+        // The splash is up while the forms are created: the first form's
+        // creation finds it on screen.
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "LOADING" && w->isVisible())
+                    splashDuringStart = true;
+        });
+        probe.start(0);
+        Shell& shell = StartProgram({dir.filePath("Site"), "2.KSVProj"});
+        probe.stop();
+        QVERIFY(splashDuringStart);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(w->objectName() != "LOADING", "the splash outlived the start");
+        QList<QWidget*> forms;
+        forms << shell.aboutBox() << shell.analysisForm() << shell.welcomeScreen() << shell.properties()
+              << shell.guide() << shell.updateDialog();
+        for (QWidget* form : forms)
+            QCOMPARE(form->parentWidget(), shell.mainWindow());
+        QVERIFY(!shell.mainWindow()->isVisible());
+        QVERIFY(ExceptionHandlerInstalled());
+        QCOMPARE(globalState().CommandLineFile, path);
+        QVERIFY(globalState().CommandLineFileExists);
+        QCOMPARE(QCoreApplication::applicationName(), "Kestrova Energy Savings Estimator");
     }
 
     void splashIsItsPictureAlone()
