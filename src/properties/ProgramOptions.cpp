@@ -132,7 +132,7 @@ void ProgramOptions::Save()
     GlobalState& g = globalState();
     const ProgramOptionControls& c = m_controls;
 
-    // The eight switches.
+    // 1. The eight switches.
     for (int i = 0; i < 8; ++i)
         m_regist.WriteBool(Program, switchName(i), c.L[i]);
 

@@ -10,11 +10,15 @@ class TestTReg : public QObject
 {
     Q_OBJECT
 
-    TemporarySettings m_config;
+    QTemporaryDir m_config;
     TReg m_reg{TReg::programKey()};
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_config.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
 
     void storageFollowsTheConfigurationFolder()
     {
@@ -127,7 +131,7 @@ private Q_SLOTS:
         TReg reg(TReg::programKey());
         reg.WriteBool("PRG", "RS", false);
         QCOMPARE(reg.ReadBool("PRG", "RS", true), true);
-        m_config.use();
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     }
 };
 
