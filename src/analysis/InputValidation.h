@@ -55,4 +55,3 @@ FieldCorrection CheckRange(const QString& text, const ParameterDefinition& slot)
 // the same way and written in fixed-point notation with the slot's decimals,
 // "." and no thousands separator. It always marks the project as modified.
 FieldCorrection A110Exit(const QString& text, const ParameterDefinition& slot);
-

@@ -60,7 +60,7 @@ void ProgramOptions::Load(SettingsWrites writes)
     g.AutoUpdateCheck = updateLink().UpdateNotificationEnabled();
     c.L[7] = g.AutoUpdateCheck;
 
-    // The two memos.
+    // 4. The two memos.
     c.PRBY = MemoFromStored(m_regist.ReadString(User, QStringLiteral("PREP")));
     c.CompanyInfo = MemoFromStored(m_regist.ReadString(User, QStringLiteral("CPINFO")));
 
