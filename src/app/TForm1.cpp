@@ -256,9 +256,9 @@ void TForm1::FormShow()
     if (m_commands.LoadProperties)
         m_commands.LoadProperties();
 
-    // The update dialog reads its settings; its silent check at start (on
-    // the very first start, after asking whether to check at all) decides
-    // whether the update indicator shows.
+    // The update dialog reads its settings and starts its silent check (on
+    // the very first start it asks first whether to check at all). The
+    // update indicator shows once the check has found a newer version.
     if (m_commands.InitAutoUpdate)
         m_commands.InitAutoUpdate();
     STATUSPANEL4->setText(QStringLiteral("Update Available"));
