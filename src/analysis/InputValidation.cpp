@@ -4,6 +4,8 @@
 #include "common/GlobalState.h"
 #include "model/ParameterTable.h"
 
+#include <QStringList>
+
 bool KeylockAllows(QChar c, QChar decimalSep, QChar thousandSep)
 {
     if (c == QChar(8) || c == QLatin1Char('-'))
@@ -107,4 +109,17 @@ FieldCorrection A110Exit(const QString& text, const ParameterDefinition& slot)
         result.note = BoundNote(minText, false, minText, maxText);
     }
     return result;
+}
+
+LeaveCheck LeaveCheckFor(const QString& fieldName)
+{
+    static const QStringList a110Fields{QStringLiteral("A115"), QStringLiteral("A116"),
+                                        QStringLiteral("A117"), QStringLiteral("A118"),
+                                        QStringLiteral("A119")};
+    return a110Fields.contains(fieldName) ? LeaveCheck::A110Exit : LeaveCheck::CheckRange;
+}
+
+FieldCorrection LeaveField(const QString& fieldName, const QString& text, const ParameterDefinition& slot)
+{
+    return LeaveCheckFor(fieldName) == LeaveCheck::A110Exit ? A110Exit(text, slot) : CheckRange(text, slot);
 }

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 
+struct FieldCorrection;
 struct ParameterDefinition;
 
 // The key filter and the leave-field corrections of the numeric entry fields
@@ -19,6 +20,21 @@ bool KeylockAllows(QChar c, QChar decimalSep, QChar thousandSep);
 // (Backspace is no text character and goes too). Used on text that reaches a
 // field by other means than typing, such as pasting.
 QString KeylockFilter(const QString& text, QChar decimalSep, QChar thousandSep);
+
+// Which leave-field check an entry field has.
+enum class LeaveCheck
+{
+    CheckRange,
+    A110Exit,
+};
+
+// A110Exit for the Reduced Speed Runtime Handicap A115 and the hidden fields
+// A116 to A119 after it; CheckRange for every other entry field (A101 to
+// A114 and A120; A110 too, despite the handler's name).
+LeaveCheck LeaveCheckFor(const QString& fieldName);
+
+// The leave-field check of the named field, applied to its text.
+FieldCorrection LeaveField(const QString& fieldName, const QString& text, const ParameterDefinition& slot);
 
 // The outcome of a leave-field check.
 struct FieldCorrection

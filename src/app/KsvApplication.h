@@ -3,7 +3,7 @@
 #include <QApplication>
 
 // The program's application object. Once the program-wide handler is
-// installed (when the about box is created), an exception that reaches the
+// installed (the shell does it right after creating the about box), an exception that reaches the
 // event loop from any event handler or slot is shown in an error box,
 // "EXCEPTION ERROR : <message> Program Aborted !", and the program ends at
 // once with status 1, without asking about unsaved changes.

@@ -1,11 +1,10 @@
 #include "app/ProgramStart.h"
 
-#include "app/Forms.h"
 #include "app/HelpViewer.h"
 #include "app/KsvApplication.h"
+#include "app/Shell.h"
 #include "app/ShellTexts.h"
 #include "app/TForm1.h"
-#include "app/TLOADING.h"
 #include "common/GlobalState.h"
 #include "common/QtDesktopServices.h"
 
@@ -14,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #include <sys/socket.h>
@@ -104,13 +104,15 @@ bool DisplayAvailable(QString* reason, const QString& platformOption)
     return true;
 }
 
-void InstallHelpViewer(QtDesktopServices& desktop)
+void InstallHelpViewer(QtDesktopServices& desktop, QWidget* mainWindow)
 {
-    desktop.setHelpHandler([](const QString& topic) {
-        static QPointer<HelpViewer> help;
-        if (!help)
-            help = new HelpViewer(forms().Form1);
-        help->showTopic(globalState().ProgramPath + QLatin1Char('/') + HelpFileName, topic);
+    // One help window per main window, made when help is first asked for.
+    auto help = std::make_shared<QPointer<HelpViewer>>();
+    const QPointer<QWidget> owner(mainWindow);
+    desktop.setHelpHandler([help, owner](const QString& topic) {
+        if (!*help)
+            *help = new HelpViewer(owner);
+        (*help)->showTopic(globalState().ProgramPath + QLatin1Char('/') + HelpFileName, topic);
     });
 }
 
@@ -127,38 +129,29 @@ int RunGui(int& argc, char** argv, const QStringList& arguments)
     }
 
     KsvApplication app(argc, argv);
-    // The program's title on its message boxes and in the task bar.
-    QCoreApplication::setApplicationName(ApplicationTitle);
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
-    QGuiApplication::setDesktopFileName(QStringLiteral("ksvsave"));
-    InitGlobalState();
-
     QtDesktopServices desktop;
     DesktopServices* previous = setServices(&desktop);
-    InstallHelpViewer(desktop);
 
+    int status = 0;
     {
+        Shell shell;
         // The arguments without the options Qt took for itself.
-        TLOADING splash(QCoreApplication::arguments().mid(1));
-        splash.show();
-        splash.repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        CreateForms();
-    }
+        shell.start(QCoreApplication::arguments().mid(1));
+        InstallHelpViewer(desktop, shell.mainWindow());
 
-    // For start-up measurements: the program ends as soon as the main
-    // window has been shown.
-    if (qEnvironmentVariableIsSet("KSV_QUIT_WHEN_SHOWN")) {
-        QObject::connect(forms().Form1, &TForm1::shown, &app, [] {
-            std::fprintf(stdout, "shown\n");
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        });
-    }
+        // For start-up measurements: the program ends as soon as the main
+        // window has been shown.
+        if (qEnvironmentVariableIsSet("KSV_QUIT_WHEN_SHOWN")) {
+            QObject::connect(shell.mainWindow(), &TForm1::shown, &app, [] {
+                std::fprintf(stdout, "shown\n");
+                std::fflush(stdout);
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            });
+        }
 
-    forms().Form1->show();
-    const int status = app.exec();
-    DestroyForms();
+        shell.showMainWindow();
+        status = app.exec();
+    }
     setServices(previous);
     return status;
 }

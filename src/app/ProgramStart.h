@@ -2,16 +2,17 @@
 
 #include <QStringList>
 
-// Starts the GUI: splash, forms, main window and the message loop. Returns
-// the exit status. `arguments` exclude the program name.
+// Starts the GUI: the shell with its splash, forms and main window, then the
+// message loop. Returns the exit status. `arguments` exclude the program name.
 int RunGui(int& argc, char** argv, const QStringList& arguments);
 
 class QtDesktopServices;
+class QWidget;
 
 // Shows the help topics that GetHelp asks for in the program's help window,
-// a window of the main window: topic T is the page KSVSAVE_32/T.htm in the
+// a window of `mainWindow`: topic T is the page KSVSAVE_32/T.htm in the
 // program's folder.
-void InstallHelpViewer(QtDesktopServices& desktop);
+void InstallHelpViewer(QtDesktopServices& desktop, QWidget* mainWindow);
 
 // Whether a display can be reached before the GUI starts. The platform Qt
 // will use is `platform` when given (the "-platform" option), otherwise

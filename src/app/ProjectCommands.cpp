@@ -3,6 +3,7 @@
 #include "analysis/AnalysisTexts.h"
 #include "common/DesktopServices.h"
 #include "common/GlobalState.h"
+#include "common/ProgramTitle.h"
 #include "common/TReg.h"
 #include "model/ParameterTable.h"
 #include "model/ProjectFile.h"
@@ -44,7 +45,7 @@ ProjectCommands::ProjectCommands(ProjectCommandsHost& host, AnalysisTexts& analy
 
 QString ProjectCommands::mainTitle()
 {
-    return QStringLiteral("Kestrova Energy Saving Estimator");
+    return MainTitle;
 }
 
 QStringList ProjectCommands::customerTexts() const

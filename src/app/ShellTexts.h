@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ProgramTitle.h"
+
 #include <QString>
 
 // Texts of the application shell that several forms share.
@@ -7,9 +9,6 @@
 // The maker's home page: the target of the main window's link, the Help
 // menu's "Visit us on the web" and the about box's link.
 inline const QString HomePage = QStringLiteral("https://www.kestrova.com");
-
-// The main window's title while no project file is open.
-inline const QString MainTitle = QStringLiteral("Kestrova Energy Saving Estimator");
 
 // The program's title in the task bar and on its message boxes.
 inline const QString ApplicationTitle = QStringLiteral("Kestrova Energy Savings Estimator");

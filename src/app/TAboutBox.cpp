@@ -1,11 +1,10 @@
 #include "app/TAboutBox.h"
 
-#include "app/KsvApplication.h"
 #include "app/ShellTexts.h"
-#include "common/GlobalState.h"
 #include "common/ScaleForm.h"
 #include "common/SvgPicture.h"
 #include "common/TLink.h"
+#include "common/Version.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -53,14 +52,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 
     ScaleForm(this, 96);
     setFixedSize(size());
-    InstallExceptionHandler();
 }
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         m_version->setText(QStringLiteral("Version: ") + QString::fromLatin1(ProgramVersion));
-        setWindowTitle(QStringLiteral("About Kestrova Energy Saving Estimator"));
+        setWindowTitle(QStringLiteral("About ") + MainTitle);
         m_link->setURL(HomePage);
     }
     QDialog::showEvent(event);

@@ -7,7 +7,7 @@ class QPushButton;
 class TLink;
 
 // The about box: the version and the maker's web address over the program's
-// picture. Creating it installs the program-wide exception handler.
+// picture.
 class TAboutBox : public QDialog
 {
     Q_OBJECT

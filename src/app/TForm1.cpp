@@ -2,16 +2,14 @@
 
 #include "analysis/AnalysisTexts.h"
 #include "app/Calculator.h"
-#include "app/Forms.h"
 #include "app/Literature.h"
 #include "app/ShellTexts.h"
-#include "app/TAboutBox.h"
-#include "app/TWelc.h"
 #include "common/DesktopServices.h"
 #include "common/GlobalState.h"
 #include "common/ScaleForm.h"
 #include "common/SvgPicture.h"
 #include "common/TLink.h"
+#include "common/Version.h"
 #include "model/ParameterTable.h"
 
 #include <QCloseEvent>
@@ -156,9 +154,9 @@ void TForm1::buildMenus()
     m_helpMenu->addSeparator();
     m_helpMenu->addAction(QStringLiteral("Visit us on the web"), this, [this] { URL->click(); });
     m_aboutSection = m_helpMenu->addSeparator();
-    m_helpMenu->addAction(QStringLiteral("About"), this, [] {
-        if (forms().AboutBox)
-            forms().AboutBox->exec();
+    m_helpMenu->addAction(QStringLiteral("About"), this, [this] {
+        if (m_commands.ShowAbout)
+            m_commands.ShowAbout();
     });
 
     // The "Energy Estimator" toolbar with large buttons for the project
@@ -236,11 +234,13 @@ void TForm1::FormShow()
 {
     GlobalState& g = globalState();
 
-    // 1. and 2.
+    // The program's title and the target of the home page link.
     ShowTitle();
     URL->setURL(HomePage);
 
-    // 3. Values of the shell.
+    // The shell's own settings: whether this is the very first start, where
+    // the program lives and which version it is, the recent projects and
+    // whether the welcome screen is wanted.
     REGIST.Open();
     g.FirstRun = REGIST.ReadBool(QStringLiteral("PRG"), QStringLiteral("PLVSAVE01"), true);
     REGIST.WriteString(QStringLiteral("PRG"), QStringLiteral("PROGRAMPATH"), g.ProgramPath);
@@ -252,20 +252,23 @@ void TForm1::FormShow()
     g.ShowWelcomeAtStart = REGIST.ReadBool(QStringLiteral("PROGRAM"), QStringLiteral("L6"), true);
     REGIST.Close();
 
-    // 4. The program properties.
+    // The program properties.
     if (m_commands.LoadProperties)
         m_commands.LoadProperties();
 
-    // 5. and 6. The update dialog and its silent check at start.
+    // The update dialog reads its settings and starts its silent check (on
+    // the very first start it asks first whether to check at all). The
+    // update indicator shows once the check has found a newer version.
     if (m_commands.InitAutoUpdate)
         m_commands.InitAutoUpdate();
     STATUSPANEL4->setText(QStringLiteral("Update Available"));
     STATUSPANEL4->setVisible(m_commands.CheckForUpdateAuto && m_commands.CheckForUpdateAuto());
 
-    // 7.
+    // The project file named on the command line is looked for again.
     g.CommandLineFileExists = !g.CommandLineFile.isEmpty() && QFileInfo(g.CommandLineFile).isFile();
 
-    // 8. The very first start never opens the command-line file.
+    // The very first start is remembered and never opens the command-line
+    // file; a later start opens it at once.
     if (g.FirstRun) {
         REGIST.Open();
         REGIST.WriteBool(QStringLiteral("PRG"), QStringLiteral("PLVSAVE01"), false);
@@ -274,11 +277,12 @@ void TForm1::FormShow()
         m_commands.ReopenProject(g.CommandLineFile);
     }
 
-    // 9. The welcome screen follows once the window is on screen.
+    // The welcome screen follows once the window is on screen: always after
+    // the very first start, otherwise when it is switched on.
     if (g.ShowWelcomeAtStart || g.FirstRun)
         Timer1->start();
 
-    // 10.
+    // The recent projects in the File menu, then the status line.
     if (m_commands.RebuildRecentEntries)
         m_commands.RebuildRecentEntries();
     UpdateStatusLine();
@@ -287,8 +291,8 @@ void TForm1::FormShow()
 void TForm1::Timer1Timer()
 {
     Timer1->stop();
-    if (forms().Welc)
-        forms().Welc->exec();
+    if (m_commands.ShowWelcome)
+        m_commands.ShowWelcome();
     const GlobalState& g = globalState();
     if (g.WelcomeChoice == 1 && m_commands.NewProject)
         m_commands.NewProject();

@@ -22,19 +22,20 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // The commands of the project, properties and update subsystems that the
-    // main window runs. Each is set when its subsystem is wired in; one that
-    // is not set does nothing.
+    // What the main window runs of the other forms and subsystems. The shell
+    // sets each of them; one that is not set does nothing.
     struct Commands
     {
         std::function<void()> NewProject;                  // welcome choice 1
         std::function<void()> OpenProject;                 // welcome choice 2
         std::function<void()> Properties;                  // welcome choice 3
         std::function<void(const QString&)> ReopenProject; // the project named on the command line
-        std::function<void()> LoadProperties;              // show handler, step 4
-        std::function<void()> InitAutoUpdate;              // show handler, step 5
-        std::function<bool()> CheckForUpdateAuto;          // show handler, step 6
-        std::function<void()> RebuildRecentEntries;        // show handler, step 10
+        std::function<void()> LoadProperties;              // show handler: the program properties
+        std::function<void()> InitAutoUpdate;              // show handler: the update dialog's settings
+        std::function<bool()> CheckForUpdateAuto;          // show handler: the silent check at start
+        std::function<void()> RebuildRecentEntries;        // show handler: "Report 1" to "Report 4"
+        std::function<void()> ShowWelcome;                 // the welcome screen, modally; sets WelcomeChoice
+        std::function<void()> ShowAbout;                   // Help, "About": the about box, modally
         std::function<bool()> CanClose;                    // asked before the window closes
     };
 

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ProgramStart.h"
 #include "common/GlobalState.h"
+#include "common/Version.h"
 
 #include <QGuiApplication>
 

@@ -33,12 +33,12 @@ void InitGlobalState()
     GlobalState& g = globalState();
     g = GlobalState{};
 
-    // 1. and 2. Where the program lives and where temporary files go.
+    // Where the program lives and where temporary files go.
     if (QCoreApplication::instance())
         g.ProgramPath = withoutTrailingSeparator(QCoreApplication::applicationDirPath());
     g.TempPath = withoutTrailingSeparator(QDir::tempPath());
 
-    // 3. Separators of the system locale. The program's other number
+    // Separators of the system locale. The program's other number
     // conversions (project files, settings) always use the C conventions,
     // so only the two separators of GlobalState follow the locale.
     const QLocale system = QLocale::system();
@@ -47,7 +47,9 @@ void InitGlobalState()
     SetSeparators(decimal.isEmpty() ? g.DecimalSep : decimal.front(),
                   group.isEmpty() ? g.ThousandSep : group.front());
 
-    // 4. to 11.
+    // The texts of the project file and the report, no open project, no
+    // recent files and no command-line file yet, English parameter texts,
+    // HP and dollars.
     g.AnalysisFormReady = false;
     g.FileHeader = QStringLiteral("KESTROVA Energy Saving Estimator FILE");
     g.ParameterCount = 0;

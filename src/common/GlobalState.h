@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Version.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -125,6 +127,3 @@ void SetSeparators(QChar decimalSep, QChar thousandSep);
 
 // The euro sign as the program holds it (Windows-1252 code 128 is the euro).
 inline constexpr char16_t EuroSign = u'\u20AC';
-
-// The version of the program and of the project file format.
-inline constexpr const char* ProgramVersion = "1.0.0.0";

@@ -43,11 +43,11 @@ void ProgramOptions::Load(SettingsWrites writes)
     GlobalState& g = globalState();
     ProgramOptionControls& c = m_controls;
 
-    // 1. The logo file name.
+    // The logo file name.
     LogoFileName() = m_regist.ReadString(CustomReport, QStringLiteral("LOGOFN"));
     c.LOGOFILEN = LogoFileName();
 
-    // 2. The switches L1 to L7.
+    // The switches L1 to L7.
     const auto& switches = Switches();
     for (std::size_t i = 0; i < switches.size(); ++i) {
         const SwitchOption& s = switches[i];
@@ -55,7 +55,7 @@ void ProgramOptions::Load(SettingsWrites writes)
         c.L[i] = g.*s.field;
     }
 
-    // 3. The update switch belongs to the update settings; PROGRAM\L8 is
+    // The update switch belongs to the update settings; PROGRAM\L8 is
     // never read.
     g.AutoUpdateCheck = updateLink().UpdateNotificationEnabled();
     c.L[7] = g.AutoUpdateCheck;
@@ -68,17 +68,17 @@ void ProgramOptions::Load(SettingsWrites writes)
     c.PRBY = MemoFromStored(m_regist.ReadString(User, QStringLiteral("PREP")));
     c.CompanyInfo = MemoFromStored(m_regist.ReadString(User, QStringLiteral("CPINFO")));
 
-    // 5. The power unit.
+    // The power unit.
     c.KW = m_regist.ReadBool(Program, QStringLiteral("PS"), false);
     c.HP = !c.KW;
     g.PowerInKW = c.KW;
 
-    // 6. The custom currency; the process-wide text holds five characters.
+    // The custom currency; the process-wide text holds five characters.
     const QString custom = m_regist.ReadString(Program, QStringLiteral("CC"), QStringLiteral("-"));
     g.CustomCurrency = custom.left(CustomCurrencyMaxLength);
     c.CURRCUSTOM = custom;
 
-    // 7. The currency mode; a number outside 0 to 2 is repaired to 0. A
+    // The currency mode; a number outside 0 to 2 is repaired to 0. A
     // text that is no number reads as 0 and is left as it is.
     c.CurrencyButton = -1;
     const int mode = m_regist.ReadInteger(Program, QStringLiteral("CS"), 0);
@@ -91,7 +91,7 @@ void ProgramOptions::Load(SettingsWrites writes)
         c.CurrencyButton = mode;
     }
 
-    // 8. Whatever was stored, the program works in HP and shows dollars
+    // Whatever was stored, the program works in HP and shows dollars
     // until a project file says otherwise.
     g.PowerInKW = false;
     c.CurrencyButton = 1;
@@ -103,14 +103,15 @@ void ProgramOptions::PrepareShow()
     GlobalState& g = globalState();
     ProgramOptionControls& c = m_controls;
 
-    // 1. The unit the program works in.
+    // The unit the program works in.
     c.KW = g.PowerInKW;
     c.HP = !c.KW;
 
-    // 2. The dollar is always the currency selected.
+    // The dollar is always the currency selected.
     c.CurrencyButton = 1;
 
-    // 3. to 5.
+    // The custom currency, the switches L1 to L8 and the logo file as the
+    // program holds them.
     c.CURRCUSTOM = g.CustomCurrency;
     const auto& switches = Switches();
     for (std::size_t i = 0; i < switches.size(); ++i)
@@ -126,7 +127,7 @@ void ProgramOptions::PrepareShow()
     c.LOGOFILEN = LogoFileName();
     c.LOGOFILENHint = LogoFileName();
 
-    // 6. The memos always open with the stored texts.
+    // The memos always open with the stored texts.
     c.PRBY = MemoFromStored(m_regist.ReadString(User, QStringLiteral("PREP")));
     c.CompanyInfo = MemoFromStored(m_regist.ReadString(User, QStringLiteral("CPINFO")));
 }
@@ -140,37 +141,37 @@ void ProgramOptions::Save()
     for (int i = 0; i < 9; ++i)
         m_regist.WriteBool(Program, switchName(i), c.L[i]);
 
-    // 2. The power unit.
+    // The power unit.
     m_regist.WriteBool(Program, QStringLiteral("PS"), c.KW);
     g.PowerInKW = c.KW;
 
-    // 3. and 4. The currency.
+    // The currency.
     const int button = c.CurrencyButton >= 0 && c.CurrencyButton <= 2 ? c.CurrencyButton : 0;
     m_regist.WriteInteger(Program, QStringLiteral("CS"), button);
     if (c.CurrencyButton == 2)
         g.CustomCurrency = c.CURRCUSTOM.left(CustomCurrencyMaxLength);
     m_regist.WriteString(Program, QStringLiteral("CC"), c.CURRCUSTOM);
 
-    // 5. The program shows dollars.
+    // The program shows dollars.
     g.CurrencySymbol = QStringLiteral("$");
     g.CurrencyMode = 1;
 
-    // 6. The process-wide switches.
+    // The process-wide switches.
     const auto& switches = Switches();
     for (std::size_t i = 0; i < switches.size(); ++i)
         g.*switches[i].field = c.L[i];
     g.AutoUpdateCheck = c.L[7];
     g.ShowSavingsChart = c.L[8];
 
-    // 7. The logo file name.
+    // The logo file name.
     m_regist.WriteString(CustomReport, QStringLiteral("LOGOFN"), c.LOGOFILEN);
     LogoFileName() = c.LOGOFILEN;
 
-    // 8. The memos.
+    // The memos.
     m_regist.WriteString(User, QStringLiteral("PREP"), MemoToStored(c.PRBY));
     m_regist.WriteString(User, QStringLiteral("CPINFO"), MemoToStored(c.CompanyInfo));
 
-    // 9. The update switch is also kept with the update settings.
+    // The update switch is also kept with the update settings.
     updateLink().SetUpdateNotification(c.L[7]);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "common/ProgramTitle.h"
 #include "common/TReg.h"
 
 #include <QString>
 
 // What the main window hands to TUpdateAvailableDialog::InitAutoUpdate.
 namespace UpdateSetup {
-inline const QString Title = QStringLiteral("Kestrova Energy Saving Estimator");
+inline const QString Title = MainTitle;
 inline const QString UserName = QStringLiteral("TLKOCDFTVQ_HPNQBHRJ");
 inline const QString Password = QStringLiteral("FETCH_MOLBANKS");
 inline const QString FirstStartId = QStringLiteral("PLVSAVE01");

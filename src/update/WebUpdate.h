@@ -125,7 +125,7 @@ public:
 
     // Key that signs the description (32 raw bytes); the maker's by default.
     void setPublicKey(const QByteArray& key) { m_publicKey = key; }
-    // Version of the running program, "1.0.0.0" by default.
+    // Version of the running program, ProgramVersion by default.
     void setCurrentVersion(const QString& version) { m_currentVersion = version; }
     // Folder the install paths are taken from; the program's by default.
     void setProgramFolder(const QString& folder) { m_installer.setProgramFolder(folder); }

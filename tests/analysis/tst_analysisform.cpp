@@ -4,6 +4,7 @@
 #include "common/Formatting.h"
 #include "common/GlobalState.h"
 #include "model/ParameterTable.h"
+#include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
 
 #include <QApplication>
@@ -535,13 +536,12 @@ private Q_SLOTS:
         QVERIFY(!m_form->isVisible());
     }
 
-    // Pictures of the four steps with the default inputs, for looking at by
-    // eye. Every visible control must lie inside its step.
+    // Every visible control lies inside its step. With KSV_SCREENSHOT_DIR
+    // set, pictures of the four steps with the default inputs are left there
+    // for looking at by eye.
     void stepsFitTheirPages()
     {
         showForm();
-        const QString folder = QStringLiteral(KSV_BIN_DIR "/../screenshots");
-        QDir().mkpath(folder);
         for (int step = 0; step < 4; ++step) {
             gotoStep(step);
             QWidget* page = pages()->widget(step);
@@ -560,7 +560,7 @@ private Q_SLOTS:
                     QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
             const QPixmap shot = m_form->grab();
             QCOMPARE(shot.size(), QSize(1000, 700) * shot.devicePixelRatio());
-            QVERIFY(shot.save(folder + QStringLiteral("/analysis-step%1.png").arg(step + 1)));
+            QVERIFY(SaveScreenshot(shot, QStringLiteral("analysis-step%1").arg(step + 1)));
         }
     }
 };

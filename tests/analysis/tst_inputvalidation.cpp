@@ -50,6 +50,25 @@ private Q_SLOTS:
         QCOMPARE(KeylockFilter(QStringLiteral("abc"), QLatin1Char('.'), QLatin1Char(',')), QString());
     }
 
+    void leaveCheckOfEachField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("a110Exit");
+        QTest::newRow("A101") << "A101" << false;
+        QTest::newRow("A110, despite the handler's name") << "A110" << false;
+        QTest::newRow("A114") << "A114" << false;
+        QTest::newRow("handicap A115") << "A115" << true;
+        QTest::newRow("hidden A116") << "A116" << true;
+        QTest::newRow("hidden A119") << "A119" << true;
+        QTest::newRow("A120") << "A120" << false;
+    }
+    void leaveCheckOfEachField()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, a110Exit);
+        QCOMPARE(LeaveCheckFor(field) == LeaveCheck::A110Exit, a110Exit);
+    }
+
     void leaveField_data() { addValidationCases(); }
     void leaveField()
     {
@@ -64,8 +83,7 @@ private Q_SLOTS:
         SetSeparators(separators[0], separators[1]);
         const ParameterDefinition& slot = parameterTable().Current[field.mid(2).toInt()];
         const QString text = KeylockFilter(typed, separators[0], separators[1]);
-        const bool a110 = field >= QLatin1String("A115") && field <= QLatin1String("A119");
-        const FieldCorrection c = a110 ? A110Exit(text, slot) : CheckRange(text, slot);
+        const FieldCorrection c = LeaveField(field, text, slot);
         QCOMPARE(c.text, shown);
         QCOMPARE(c.beep, beep);
         QCOMPARE(c.modified, modified);

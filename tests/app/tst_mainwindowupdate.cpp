@@ -1,10 +1,8 @@
 #include "TestUpdateServer.h"
 #include "analysis/AnalysisTexts.h"
 #include "analysis/TFANFORM.h"
-#include "app/Forms.h"
 #include "app/ProjectCommands.h"
 #include "app/TForm1.h"
-#include "app/TLOADING.h"
 #include "app/TWelc.h"
 #include "common/GlobalState.h"
 #include "common/TLink.h"
@@ -13,6 +11,8 @@
 #include "properties/TMULTIP.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
+#include "support/SettingsTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "update/TUpdateAvailableDialog.h"
 #include "update/UpdateDescription.h"
 
@@ -74,10 +74,7 @@ void store(const QString& section, const QString& name, const QString& value)
 
 template <typename T = QPushButton> T* control(QWidget* form, const char* name)
 {
-    T* w = form->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s in %s", name, qPrintable(form->objectName()));
-    return w;
+    return child<T>(form, QLatin1String(name));
 }
 
 // A click on a check box's square, as a user makes it.
@@ -88,7 +85,7 @@ void tick(QCheckBox* box)
 
 QAction* action(const char* name)
 {
-    auto* a = forms().Form1->findChild<QAction*>(QLatin1String(name));
+    auto* a = program().mainWindow()->findChild<QAction*>(QLatin1String(name));
     if (!a)
         qFatal("no action %s", name);
     return a;
@@ -96,17 +93,17 @@ QAction* action(const char* name)
 
 TUpdateAvailableDialog* updateDialog()
 {
-    return forms().UpdateAvailableDialog;
+    return program().updateDialog();
 }
 
 TLink* indicator()
 {
-    return forms().Form1->updateIndicator();
+    return program().mainWindow()->updateIndicator();
 }
 
 QString statusProjectName()
 {
-    return control<QLabel>(forms().Form1, "StatusPanel1")->text();
+    return control<QLabel>(program().mainWindow(), "StatusPanel1")->text();
 }
 
 qint64 median(QList<qint64> values)
@@ -131,7 +128,7 @@ class TestMainWindowUpdate : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    TemporarySettings m_settings;
     QByteArray m_public;
     QByteArray m_secret;
     std::unique_ptr<TestUpdateServer> m_server;
@@ -150,7 +147,7 @@ class TestMainWindowUpdate : public QObject
                           QStringLiteral("Faster reports."), QStringLiteral("You may use this program."));
     }
 
-    static void freshSettings() { QFile::remove(TReg::storageFile(TReg::programKey())); }
+    static void freshSettings() { TemporarySettings::clear(); }
 
     // Settings of a later start: the start-up question answered, no welcome
     // screen.
@@ -167,22 +164,20 @@ class TestMainWindowUpdate : public QObject
     // update component trusts the test's key and gives up quickly.
     void start(int receiveTimeoutMs = 1500)
     {
-        InitGlobalState();
-        CollectCommandLine({});
-        CreateForms();
+        StartProgram();
         WebUpdate& w = updateDialog()->webUpdate();
         w.setPublicKey(m_public);
         w.setReceiveTimeout(receiveTimeoutMs);
     }
 
-    // Pictures of the forms as the user reaches them, to be looked at by eye.
+    // Pictures of the forms as the user reaches them, to be looked at by eye
+    // (with KSV_SCREENSHOT_DIR set).
     static void shot(QWidget* window, const QString& name)
     {
+        if (!ScreenshotsWanted())
+            return;
         QCoreApplication::processEvents();
-        const QString folder =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/mainwindow-update-shots");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        QVERIFY(SaveScreenshot(window->grab(), name));
     }
 
     // "Check for update..." from the Help menu; `step` runs on the dialog.
@@ -200,8 +195,7 @@ class TestMainWindowUpdate : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        QVERIFY(m_settings.isValid());
         QVERIFY(GenerateUpdateKeyPair(m_public, m_secret));
         m_server = std::make_unique<TestUpdateServer>();
         QVERIFY(m_server->start());
@@ -209,7 +203,7 @@ private Q_SLOTS:
     void init() { m_server->clearLog(); }
     void cleanup()
     {
-        DestroyForms();
+        EndProgram();
         qunsetenv("KSVSAVE_UPDATE_URL");
     }
 
@@ -241,11 +235,11 @@ private Q_SLOTS:
                 QTest::mouseClick(control<QRadioButton>(updateDialog(), "R1"), Qt::LeftButton);
             QTest::mouseClick(visibleButton(updateDialog(), QStringLiteral("&Close")), Qt::LeftButton);
         });
-        whenModal(forms().Welc, [&] {
-            forms().Welc->reject();
+        whenModal(program().welcomeScreen(), [&] {
+            program().welcomeScreen()->reject();
             welcomeClosed = true;
         });
-        forms().Form1->show();
+        program().showMainWindow();
         QTRY_VERIFY_WITH_TIMEOUT(welcomeClosed, 5000);
 
         QCOMPARE(windows.shown.mid(0, 3),
@@ -266,15 +260,15 @@ private Q_SLOTS:
         }
 
         // The second start asks nothing.
-        DestroyForms();
-        windows.shown.clear();
+        EndProgram();
         start();
+        windows.shown.clear(); // from the main window on; the splash came before it
         welcomeClosed = false;
-        whenModal(forms().Welc, [&] {
-            forms().Welc->reject();
+        whenModal(program().welcomeScreen(), [&] {
+            program().welcomeScreen()->reject();
             welcomeClosed = true;
         });
-        forms().Form1->show();
+        program().showMainWindow();
         QTRY_VERIFY_WITH_TIMEOUT(welcomeClosed, 5000);
         QCOMPARE(windows.shown, (QStringList{QStringLiteral("Form1"), QStringLiteral("Welc")}));
         QVERIFY(desktop.messages().isEmpty());
@@ -307,7 +301,7 @@ private Q_SLOTS:
         }
         useTestServer();
         start();
-        forms().Form1->show();
+        program().showMainWindow();
         // The window is up before the server has answered.
         QVERIFY(updateDialog()->StartupCheckRunning());
         QVERIFY(!indicator()->isVisible());
@@ -319,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(indicator()->textColor(), QColor(Qt::red));
         QCOMPARE(indicator()->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(indicator()->toolTip(), QStringLiteral("Click here to update software"));
-        QVERIFY(forms().Form1->statusBar()->isAncestorOf(indicator()));
+        QVERIFY(program().mainWindow()->statusBar()->isAncestorOf(indicator()));
 
         if (available) {
             int page = -1;
@@ -354,7 +348,7 @@ private Q_SLOTS:
         publish(QStringLiteral("1.0.1.0"));
         useTestServer();
         start();
-        forms().Form1->show();
+        program().showMainWindow();
         QVERIFY(!updateDialog()->StartupCheckRunning());
         QList<int> pages;
         bool indicatorDuringDialog = false;
@@ -363,7 +357,7 @@ private Q_SLOTS:
             shot(updateDialog(), QStringLiteral("update-page-1"));
             QTest::mouseClick(visibleButton(updateDialog(), QStringLiteral("&Check Now")), Qt::LeftButton);
             pages << updateDialog()->currentPage();
-            indicatorDuringDialog = indicator()->isVisibleTo(forms().Form1);
+            indicatorDuringDialog = indicator()->isVisibleTo(program().mainWindow());
             QTest::mouseClick(visibleButton(updateDialog(), QStringLiteral("&Cancel")), Qt::LeftButton);
         });
         QCOMPARE(pages, (QList<int>{1, 2}));
@@ -398,9 +392,9 @@ private Q_SLOTS:
             start(400);
             QElapsedTimer clock;
             qint64 shownAfter = -1;
-            connect(forms().Form1, &TForm1::shown, this, [&] { shownAfter = clock.elapsed(); });
+            connect(program().mainWindow(), &TForm1::shown, this, [&] { shownAfter = clock.elapsed(); });
             clock.start();
-            forms().Form1->show();
+            program().showMainWindow();
             const bool running = updateDialog()->StartupCheckRunning();
             if (mode == QLatin1String("off"))
                 QTest::qWait(50);
@@ -409,7 +403,7 @@ private Q_SLOTS:
                 QTRY_VERIFY_WITH_TIMEOUT(!updateDialog()->StartupCheckRunning(), 3000);
                 QVERIFY(!indicator()->isVisible());
             }();
-            DestroyForms();
+            EndProgram();
             return shownAfter;
         };
 
@@ -457,7 +451,7 @@ private Q_SLOTS:
         auto run = [&](const QString& mode, qint64& shownAfter, qint64& endedAfter) {
             qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
             knownStart(mode != QLatin1String("off"));
-            qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+            m_settings.use();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -521,14 +515,14 @@ private Q_SLOTS:
         store(QStringLiteral("PROGRAM"), QStringLiteral("PS"), QStringLiteral("1"));
         useUnreachableServer();
         start();
-        forms().Form1->show();
-        TMULTIP* props = forms().MULTIP;
+        program().showMainWindow();
+        TMULTIP* props = program().properties();
 
         // Changed behind the program's back: only a fresh load shows them.
         store(QStringLiteral("PROGRAM"), QStringLiteral("L1"), QStringLiteral("0"));
         store(QStringLiteral("USER"), QStringLiteral("CPINFO"), QStringLiteral("Norvane Dealer\r\n"));
         globalState().PowerInKW = true; // as after a project in kW
-        forms().FANFORM->setText(QStringLiteral("PROJECTNAME"), QStringLiteral("Site 9"));
+        program().analysisForm()->setText(QStringLiteral("PROJECTNAME"), QStringLiteral("Site 9"));
         QCOMPARE(statusProjectName(), QStringLiteral("Project Name: <No Name>"));
 
         bool l1 = true, kw = true, hp = false, l8Before = true, l8After = false, centred = false;
@@ -541,7 +535,7 @@ private Q_SLOTS:
             company = control<LimitedMemo>(props, "CompanyInfo")->memoText();
             statusDuringDialog = statusProjectName();
             l8Before = control<QCheckBox>(props, "L8")->isChecked();
-            centred = (props->frameGeometry().center() - forms().Form1->frameGeometry().center())
+            centred = (props->frameGeometry().center() - program().mainWindow()->frameGeometry().center())
                           .manhattanLength() < 40;
             shot(props, QStringLiteral("program-properties"));
             // The proxy page; its start-up box changes the update switch.
@@ -594,9 +588,9 @@ private Q_SLOTS:
         const QString project = dir.filePath(QStringLiteral("Wash.KSVProj"));
         QVERIFY(QFile::copy(QStringLiteral(KSV_TEST_DATA "/projectfile/golden.KSVProj"), project));
         start();
-        forms().Form1->show();
-        TMULTIP* props = forms().MULTIP;
-        TFANFORM* analysis = forms().FANFORM;
+        program().showMainWindow();
+        TMULTIP* props = program().properties();
+        TFANFORM* analysis = program().analysisForm();
 
         bool kwFromAnalysis = false, hpFromMenu = false, analysisShown = false;
         whenModal(analysis, [&] {
@@ -608,7 +602,7 @@ private Q_SLOTS:
             control(analysis, "ReportLayout")->click();
             analysis->reject();
         });
-        forms().Projects->ReopenProjectFile(project);
+        program().projects()->ReopenProjectFile(project);
         QVERIFY(analysisShown);
         QVERIFY(kwFromAnalysis);
         QVERIFY(globalState().PowerInKW);
@@ -647,7 +641,7 @@ private Q_SLOTS:
         if (how == QLatin1String("early")) {
             knownStart(true);
             start();
-            props = forms().MULTIP;
+            props = program().properties();
             QVERIFY(!updateDialog()->Initialized());
             props->Load_OPT();
             QVERIFY(control<QCheckBox>(props, "L8")->isChecked());
@@ -655,30 +649,30 @@ private Q_SLOTS:
             QCOMPARE(stored(Notification, "UpdateNotification"), QStringLiteral("1"));
             QCOMPARE(stored("PROGRAM", "L8"), QStringLiteral("1"));
             // The start that follows still checks.
-            forms().Form1->show();
+            program().showMainWindow();
             QVERIFY(updateDialog()->StartupCheckRunning());
             QTRY_VERIFY_WITH_TIMEOUT(!updateDialog()->StartupCheckRunning(), 3000);
         } else if (how == QLatin1String("first start")) {
             freshSettings();
             start();
-            props = forms().MULTIP;
+            props = program().properties();
             whenModal(updateDialog(), [&] {
                 QTest::mouseClick(control<QRadioButton>(updateDialog(), "R1"), Qt::LeftButton);
                 QTest::mouseClick(visibleButton(updateDialog(), QStringLiteral("&Close")), Qt::LeftButton);
             });
             bool welcomeClosed = false;
-            whenModal(forms().Welc, [&] {
-                forms().Welc->reject();
+            whenModal(program().welcomeScreen(), [&] {
+                program().welcomeScreen()->reject();
                 welcomeClosed = true;
             });
-            forms().Form1->show();
+            program().showMainWindow();
             QTRY_VERIFY_WITH_TIMEOUT(welcomeClosed, 5000);
             QCOMPARE(stored(Notification, "UpdateNotification"), QStringLiteral("1"));
         } else {
             knownStart(true);
             start();
-            props = forms().MULTIP;
-            forms().Form1->show();
+            props = program().properties();
+            program().showMainWindow();
             checkForUpdate([&] {
                 tick(control<QCheckBox>(updateDialog(), "AutoUpdateNoteCheckBox"));
                 updateDialog()->close(); // the close box
@@ -692,7 +686,7 @@ private Q_SLOTS:
                 l8 = control<QCheckBox>(props, "L8")->isChecked();
                 QTest::mouseClick(visibleButton(props, QStringLiteral("&Save and Exit")), Qt::LeftButton);
             });
-            forms().FANFORM->showProperties();
+            program().analysisForm()->showProperties();
             QCOMPARE(l8, expected);
             QCOMPARE(stored(Notification, "UpdateNotification"), expected ? "1" : "0");
             QCOMPARE(stored("PROGRAM", "L8"), expected ? "1" : "0");

@@ -1,8 +1,6 @@
 #include "analysis/TFANFORM.h"
-#include "app/Forms.h"
 #include "app/TForm1.h"
 #include "app/TGuideIt.h"
-#include "app/TLOADING.h"
 #include "app/TWelc.h"
 #include "common/GlobalState.h"
 #include "common/TReg.h"
@@ -10,6 +8,8 @@
 #include "properties/TMULTIP.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
+#include "support/SettingsTestSupport.h"
+#include "support/ShellTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,14 +39,6 @@
 
 namespace {
 
-template <typename T> T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
 QPushButton* button(QWidget* form, const QString& name)
 {
     return child<QPushButton>(form, name);
@@ -68,7 +60,7 @@ QPushButton* buttonWithText(QWidget* form, const QString& text)
 
 QAction* fileEntry(const QString& text)
 {
-    for (QAction* a : forms().Form1->fileMenu()->actions())
+    for (QAction* a : program().mainWindow()->fileMenu()->actions())
         if (a->text() == text)
             return a;
     qFatal("no File menu entry %s", qPrintable(text));
@@ -77,13 +69,13 @@ QAction* fileEntry(const QString& text)
 
 QAction* recentEntry(int i)
 {
-    return forms().Form1->findChild<QAction*>(QStringLiteral("HIS%1").arg(i));
+    return program().mainWindow()->findChild<QAction*>(QStringLiteral("HIS%1").arg(i));
 }
 
 // Presses a large button of the "Energy Estimator" toolbar.
 void pressToolbarButton(const QString& text)
 {
-    QToolBar* bar = forms().Form1->energyEstimatorToolbar();
+    QToolBar* bar = program().mainWindow()->energyEstimatorToolbar();
     for (QAction* a : bar->actions())
         if (a->text() == text) {
             QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
@@ -94,7 +86,7 @@ void pressToolbarButton(const QString& text)
 
 QString statusText(const char* panel)
 {
-    return child<QLabel>(forms().Form1, QString::fromLatin1(panel))->text();
+    return child<QLabel>(program().mainWindow(), QString::fromLatin1(panel))->text();
 }
 
 QByteArray readAll(const QString& path)
@@ -205,30 +197,21 @@ class TestProjectRoad : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    TemporarySettings m_settings;
     QTemporaryDir* m_files = nullptr;
 
     // Settings as after an earlier start: the first-start questions are
     // answered and the welcome screen is off, unless a test wants it.
     void laterStart(bool welcome = false)
     {
-        QFile::remove(TReg::storageFile(TReg::programKey()));
+        TemporarySettings::clear();
         AnswerUpdateQuestion();
         TReg reg(TReg::programKey());
         reg.WriteBool("PRG", "PLVSAVE01", false);
         reg.WriteBool("PROGRAM", "L6", welcome);
     }
-    void start(const QStringList& arguments = {})
-    {
-        InitGlobalState();
-        CollectCommandLine(arguments);
-        CreateForms();
-    }
-    void showMainWindow()
-    {
-        forms().Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(forms().Form1));
-    }
+    void start(const QStringList& arguments = {}) { StartProgram(arguments); }
+    void showMainWindow() { QVERIFY(ShowMainWindow()); }
     QString path(const QString& name) const { return m_files->filePath(name); }
 
     // The modal form on top takes the activation, as a window manager would
@@ -244,21 +227,17 @@ class TestProjectRoad : public QObject
     // analysis form and must close it.
     static void newProject(const std::function<void()>& inForm)
     {
-        whenModal(forms().GuideIt,
-                  [] { QTest::mouseClick(buttonWithText(forms().GuideIt, "&Continue"), Qt::LeftButton); });
-        whenModal(forms().FANFORM, [inForm] {
-            activate(forms().FANFORM);
+        whenModal(program().guide(),
+                  [] { QTest::mouseClick(buttonWithText(program().guide(), "&Continue"), Qt::LeftButton); });
+        whenModal(program().analysisForm(), [inForm] {
+            activate(program().analysisForm());
             inForm();
         });
         pressToolbarButton("&New Project");
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    }
+    void initTestCase() { QVERIFY(m_settings.isValid()); }
     void init()
     {
         m_files = new QTemporaryDir;
@@ -266,7 +245,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        DestroyForms();
+        EndProgram();
         delete m_files;
         m_files = nullptr;
     }
@@ -277,8 +256,8 @@ private Q_SLOTS:
         laterStart();
         start();
         showMainWindow();
-        TForm1* main = forms().Form1;
-        TFANFORM* form = forms().FANFORM;
+        TForm1* main = program().mainWindow();
+        TFANFORM* form = program().analysisForm();
         const QString saved = path("Bright Wave.KSVProj");
 
         // New project: type steps 1 and 2, look at step 3, save on step 4.
@@ -403,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(!recentEntry(2)->isVisible());
 
         // The next start lists the file again.
-        DestroyForms();
+        EndProgram();
         start();
         showMainWindow();
         QVERIFY(recentEntry(1)->isVisible());
@@ -446,7 +425,7 @@ private Q_SLOTS:
             writeFile(path(existing), "kept");
         start();
         showMainWindow();
-        newProject([] { forms().FANFORM->close(); });
+        newProject([] { program().analysisForm()->close(); });
 
         desktop.queueSaveFileName(path(typed));
         if (messages.constFirst().startsWith(m_files->path()))
@@ -456,7 +435,7 @@ private Q_SLOTS:
                 desktop.answer(MessageButton::Ok);
         fileEntry("Save &As...")->trigger();
         QCOMPARE(desktop.messageTexts(), messages);
-        QCOMPARE(forms().Form1->windowTitle(), "Kestrova Energy Saving Estimator");
+        QCOMPARE(program().mainWindow()->windowTitle(), "Kestrova Energy Saving Estimator");
         if (saved.isEmpty()) {
             QCOMPARE(readAll(path(existing)), QByteArray("kept"));
             QVERIFY(globalState().ProjectFileName.isEmpty());
@@ -487,7 +466,7 @@ private Q_SLOTS:
         laterStart();
         start();
         showMainWindow();
-        TFANFORM* form = forms().FANFORM;
+        TFANFORM* form = program().analysisForm();
         form->setText("Companyfor", "Harbour Suds");
         newProject([&] {
             if (!field.isEmpty()) {
@@ -501,7 +480,7 @@ private Q_SLOTS:
             }
             form->close();
         });
-        TForm1* main = forms().Form1;
+        TForm1* main = program().mainWindow();
         if (field.isEmpty()) {
             QVERIFY(main->close());
             QVERIFY(desktop.messages().isEmpty());
@@ -547,7 +526,7 @@ private Q_SLOTS:
         laterStart();
         start();
         showMainWindow();
-        TFANFORM* form = forms().FANFORM;
+        TFANFORM* form = program().analysisForm();
         newProject([&] {
             click(form, "ContinueButton");
             clickInto(child<QLineEdit>(form, field));
@@ -586,8 +565,8 @@ private Q_SLOTS:
         writeFile(file, projectFile(application, "HP", parameters));
         start();
         showMainWindow();
-        TFANFORM* form = forms().FANFORM;
-        TForm1* main = forms().Form1;
+        TFANFORM* form = program().analysisForm();
+        TForm1* main = program().mainWindow();
 
         int formShown = 0;
         QStringList shown;   // A101, A105, Companyfor and the main window's title, each time
@@ -643,8 +622,8 @@ private Q_SLOTS:
         writeFile(file, projectFile("FAN", "KW", "P005=A1-05=90;\r\n"));
         start();
         showMainWindow();
-        TFANFORM* form = forms().FANFORM;
-        TMULTIP* properties = forms().MULTIP;
+        TFANFORM* form = program().analysisForm();
+        TMULTIP* properties = program().properties();
         QString motorUnit, rebateUnit, motor;
         bool kwChecked = false, hpChecked = true, looked = false;
         whenModal(form, [&] {
@@ -688,24 +667,24 @@ private Q_SLOTS:
                                     "Lee Moreno\r\n\r\n\r\n\r\n\r\n\r\n"
                                     "\r\n\r\n\r\nSite seven\r\n"));
         start({path("Site"), "7.KSVProj"});
-        TFANFORM* form = forms().FANFORM;
+        TFANFORM* form = program().analysisForm();
         QStringList order;
         QString title, hours, name;
         whenModal(form, [&] {
             order << "form";
-            title = forms().Form1->windowTitle();
+            title = program().mainWindow()->windowTitle();
             hours = form->text("A101");
             name = form->text("PROJECTNAME");
             form->close();
         });
-        whenModal(forms().Welc, [&] {
+        whenModal(program().welcomeScreen(), [&] {
             order << "welcome";
-            forms().Welc->reject();
+            program().welcomeScreen()->reject();
         });
         showMainWindow();
         QTRY_COMPARE(order, (QStringList{"form", "welcome"}));
         QCOMPARE(title, "Kestrova Energy Saving Estimator: Site 7.KSVProj");
-        QCOMPARE(forms().Form1->windowTitle(), "Kestrova Energy Saving Estimator: Site 7.KSVProj");
+        QCOMPARE(program().mainWindow()->windowTitle(), "Kestrova Energy Saving Estimator: Site 7.KSVProj");
         QCOMPARE(hours, "9");
         QCOMPARE(name, "Site seven");
         QCOMPARE(statusText("StatusPanel1"), "Project Name: Site seven");
@@ -715,8 +694,8 @@ private Q_SLOTS:
 
     void defaultInputsShowTheWorkedExample()
     {
-        // Also leaves pictures of the four steps and of the File menu in the
-        // folder "screenshots" of the test's working folder, for a look by eye.
+        // With KSV_SCREENSHOT_DIR set, also leaves pictures of the four steps
+        // and of the File menu there, for a look by eye.
         ScriptedDesktopServices desktop;
         laterStart();
         const QString listed = path("Harbour Suds.KSVProj");
@@ -724,47 +703,50 @@ private Q_SLOTS:
         TReg(TReg::programKey()).WriteString("FHIS", "H1", listed);
         start();
         showMainWindow();
-        TFANFORM* form = forms().FANFORM;
-        const QString folder = QDir::current().filePath("screenshots");
-        QVERIFY(QDir().mkpath(folder));
+        TFANFORM* form = program().analysisForm();
 
         QHash<QString, QString> results;
         QString flowm;
         QStringList pictures;
         auto picture = [&](const QString& name) {
+            if (!ScreenshotsWanted())
+                return;
             QTest::qWait(30);
-            if (form->grab().save(folder + "/" + name))
+            if (SaveScreenshot(form->grab(), name))
                 pictures << name;
         };
         newProject([&] {
-            picture("wizard-step1.png");
+            picture("wizard-step1");
             click(form, "ContinueButton");
             click(form, "Resetbutton");
-            picture("wizard-step2.png");
+            picture("wizard-step2");
             click(form, "BitBtn2");
             results = shownResults(form, WorkedExample);
             flowm = form->text("FLOWM");
-            picture("wizard-step3.png");
+            picture("wizard-step3");
             click(form, "BitBtn8");
-            picture("wizard-step4.png");
+            picture("wizard-step4");
             click(form, "CloseStep4");
         });
         QCOMPARE(results, WorkedExample);
         QCOMPARE(flowm, "Payback Estimation: Dryer Application ");
-        QCOMPARE(pictures.size(), 4);
+        if (ScreenshotsWanted())
+            QCOMPARE(pictures.size(), 4);
 
         // The File menu as it drops down from the menu bar, over the window.
-        TForm1* main = forms().Form1;
+        TForm1* main = program().mainWindow();
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         QMenuBar* bar = main->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().constFirst()).center());
         QTRY_VERIFY(main->fileMenu()->isVisible());
-        QTest::qWait(50);
-        const QRect area = main->frameGeometry().united(main->fileMenu()->geometry());
-        QVERIFY(main->screen()
-                    ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                    .save(folder + "/main-window-file-menu.png"));
+        if (ScreenshotsWanted()) {
+            QTest::qWait(50);
+            const QRect area = main->frameGeometry().united(main->fileMenu()->geometry());
+            QVERIFY(
+                SaveScreenshot(main->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()),
+                               "main-window-file-menu"));
+        }
         main->fileMenu()->close();
         QVERIFY(desktop.messages().isEmpty());
     }

@@ -1,6 +1,8 @@
 #include "analysis/AnalysisTexts.h"
-#include "app/Forms.h"
+#include "analysis/TFANFORM.h"
+#include "app/CommandLineFile.h"
 #include "app/HelpViewer.h"
+#include "app/KsvApplication.h"
 #include "app/ProgramStart.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
@@ -12,8 +14,12 @@
 #include "common/ScaleForm.h"
 #include "common/TLink.h"
 #include "common/TReg.h"
+#include "properties/TMULTIP.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
+#include "support/SettingsTestSupport.h"
+#include "support/ShellTestSupport.h"
+#include "update/TUpdateAvailableDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,50 +75,38 @@ class TestShell : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    TemporarySettings m_settings;
 
     // A fresh settings location, but with the automatic update question of
     // the first start already answered: that question has tests of its own.
     void freshSettings()
     {
-        QFile::remove(TReg::storageFile(TReg::programKey()));
+        TemporarySettings::clear();
         AnswerUpdateQuestion();
     }
 
-    // What the program does at start, up to the main window on screen.
-    void start(const QStringList& arguments = {})
-    {
-        InitGlobalState();
-        CollectCommandLine(arguments);
-        CreateForms();
-    }
-    void showMainWindow()
-    {
-        forms().Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(forms().Form1));
-    }
+    void start(const QStringList& arguments = {}) { StartProgram(arguments); }
+    void showMainWindow() { QVERIFY(ShowMainWindow()); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    }
-    void cleanup() { DestroyForms(); }
+    void initTestCase() { QVERIFY(m_settings.isValid()); }
+    void cleanup() { EndProgram(); }
 
     void firstStartIntroducesThenNavigatesAndSecondStartNavigates()
     {
         ScriptedDesktopServices desktop;
         freshSettings();
         start();
-        TWelc* welc = forms().Welc;
+        TWelc* welc = program().welcomeScreen();
         QString title;
         bool centred = false;
         bool introShown = false, navigationHidden = false, navigationAfterContinue = false, introGone = false;
         bool done = false;
         whenModal(welc, [&] {
-            title = forms().Form1->windowTitle();
-            centred = (welc->geometry().center() - forms().Form1->geometry().center()).manhattanLength() < 60;
+            title = program().mainWindow()->windowTitle();
+            centred =
+                (welc->geometry().center() - program().mainWindow()->geometry().center()).manhattanLength() <
+                60;
             introShown = welc->introductionPanel()->isVisible();
             navigationHidden = !welc->navigationPanel()->isVisible();
             QTest::mouseClick(visibleButton(welc, "&Continue"), Qt::LeftButton);
@@ -122,7 +116,7 @@ private Q_SLOTS:
             done = true;
         });
         // Away from the screen's centre, so that "centred on the main window" shows.
-        forms().Form1->move(0, 0);
+        program().mainWindow()->move(0, 0);
         showMainWindow();
         QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
         QCOMPARE(title, "Kestrova Energy Saving Estimator");
@@ -139,9 +133,9 @@ private Q_SLOTS:
         QCOMPARE(globalState().WelcomeChoice, 0);
 
         // Second start: the navigation panel comes up directly.
-        DestroyForms();
+        EndProgram();
         start();
-        welc = forms().Welc;
+        welc = program().welcomeScreen();
         bool navigationAtOnce = false;
         done = false;
         whenModal(welc, [&] {
@@ -165,9 +159,9 @@ private Q_SLOTS:
         reg.WriteBool("PROGRAM", "L6", false);
         start();
         showMainWindow();
-        QVERIFY(!forms().Form1->timer()->isActive());
+        QVERIFY(!program().mainWindow()->timer()->isActive());
         QTest::qWait(50);
-        QVERIFY(!forms().Welc->isVisible());
+        QVERIFY(!program().welcomeScreen()->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
@@ -178,9 +172,9 @@ private Q_SLOTS:
         TReg(TReg::programKey()).WriteBool("PROGRAM", "L6", false);
         start();
         bool done = false;
-        whenModal(forms().Welc, [&] {
-            QTest::mouseClick(visibleButton(forms().Welc, "&Continue"), Qt::LeftButton);
-            QTest::mouseClick(visibleButton(forms().Welc, "&Close"), Qt::LeftButton);
+        whenModal(program().welcomeScreen(), [&] {
+            QTest::mouseClick(visibleButton(program().welcomeScreen(), "&Continue"), Qt::LeftButton);
+            QTest::mouseClick(visibleButton(program().welcomeScreen(), "&Close"), Qt::LeftButton);
             done = true;
         });
         showMainWindow();
@@ -212,11 +206,11 @@ private Q_SLOTS:
         TReg(TReg::programKey()).WriteBool("PRG", "RS", false);
         start();
         QStringList ran;
-        TForm1::Commands& c = forms().Form1->commands();
+        TForm1::Commands& c = program().mainWindow()->commands();
         c.NewProject = [&] { ran << "new"; };
         c.OpenProject = [&] { ran << "open"; };
         c.Properties = [&] { ran << "properties"; };
-        TWelc* welc = forms().Welc;
+        TWelc* welc = program().welcomeScreen();
         bool done = false;
         whenModal(welc, [&] {
             QVERIFY(welc->welcomeBox()->isChecked());
@@ -255,7 +249,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         ScriptedDesktopServices desktop;
         start();
-        TGuideIt* guide = forms().GuideIt;
+        TGuideIt* guide = program().guide();
         globalState().GuideAccepted = !accepted; // the guide resets it when shown
         whenModal(guide, [&] {
             if (action == "Esc") {
@@ -305,11 +299,11 @@ private Q_SLOTS:
         for (bool firstStart : {true, false}) {
             start({dir.filePath("Site"), "4.KSVProj"});
             QStringList reopened;
-            forms().Form1->commands().ReopenProject = [&](const QString& file) { reopened << file; };
+            program().mainWindow()->commands().ReopenProject = [&](const QString& file) { reopened << file; };
             bool welcomeClosed = !firstStart;
             if (firstStart) {
-                whenModal(forms().Welc, [&] {
-                    QTest::mouseClick(visibleButton(forms().Welc, "&Close"), Qt::LeftButton);
+                whenModal(program().welcomeScreen(), [&] {
+                    QTest::mouseClick(visibleButton(program().welcomeScreen(), "&Close"), Qt::LeftButton);
                     welcomeClosed = true;
                 });
             }
@@ -317,8 +311,8 @@ private Q_SLOTS:
             QVERIFY(globalState().CommandLineFileExists);
             QCOMPARE(reopened, firstStart ? QStringList() : QStringList{path});
             QTRY_VERIFY_WITH_TIMEOUT(welcomeClosed, 5000);
-            QVERIFY(!forms().Form1->timer()->isActive());
-            DestroyForms();
+            QVERIFY(!program().mainWindow()->timer()->isActive());
+            EndProgram();
         }
         QVERIFY(desktop.messages().isEmpty());
     }
@@ -331,7 +325,7 @@ private Q_SLOTS:
         TReg(TReg::programKey()).WriteBool("PROGRAM", "L6", false);
         start();
         showMainWindow();
-        TForm1* form = forms().Form1;
+        TForm1* form = program().mainWindow();
         auto* active = form->findChild<QLabel*>("StatusPanel3");
         auto* name = form->findChild<QLabel*>("StatusPanel1");
         auto* update = form->findChild<TLink*>("STATUSPANEL4");
@@ -367,7 +361,7 @@ private Q_SLOTS:
     {
         ScriptedDesktopServices desktop;
         start();
-        TForm1* form = forms().Form1;
+        TForm1* form = program().mainWindow();
         QStringList titles;
         for (QAction* a : form->menuBar()->actions())
             titles << a->text();
@@ -409,7 +403,7 @@ private Q_SLOTS:
         TReg(TReg::programKey()).WriteBool("PROGRAM", "L6", false);
         start();
         showMainWindow();
-        TForm1* form = forms().Form1;
+        TForm1* form = program().mainWindow();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTest::keyClick(form, Qt::Key_F1);
@@ -432,9 +426,9 @@ private Q_SLOTS:
         DesktopServices* previous = setServices(&qt);
         start();
         globalState().ProgramPath = KSV_BIN_DIR;
-        InstallHelpViewer(qt);
-        forms().Form1->GetHelp(topic);
-        auto* viewer = forms().Form1->findChild<HelpViewer*>();
+        InstallHelpViewer(qt, program().mainWindow());
+        program().mainWindow()->GetHelp(topic);
+        auto* viewer = program().mainWindow()->findChild<HelpViewer*>();
         setServices(previous);
         QVERIFY(viewer);
         QVERIFY(viewer->isVisible());
@@ -481,7 +475,7 @@ private Q_SLOTS:
         start();
         QTemporaryDir dir;
         globalState().ProgramPath = dir.path();
-        TForm1* form = forms().Form1;
+        TForm1* form = program().mainWindow();
 
         // Missing: a plain box, nothing opened.
         desktop.answer(MessageButton::Ok, "Unable to locate document!");
@@ -510,11 +504,11 @@ private Q_SLOTS:
         ScriptedDesktopServices desktop;
         start();
         showMainWindow();
-        auto* link = forms().Form1->findChild<TLink*>("OvcURL1");
+        auto* link = program().mainWindow()->findChild<TLink*>("OvcURL1");
         QCOMPARE(link->text(), "Product Literature");
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(forms().Form1->literaturePopup()->isVisible());
-        forms().Form1->literaturePopup()->close();
+        QTRY_VERIFY(program().mainWindow()->literaturePopup()->isVisible());
+        program().mainWindow()->literaturePopup()->close();
     }
 
     void calculator_data()
@@ -540,7 +534,7 @@ private Q_SLOTS:
         if (installed.isEmpty())
             desktop.answer(MessageButton::Ok, "No calculator program is installed. Install one (for example "
                                               "gnome-calculator, galculator or xcalc) to use this entry.");
-        menuEntry(forms().Form1->toolsMenu(), "Calculator")->trigger();
+        menuEntry(program().mainWindow()->toolsMenu(), "Calculator")->trigger();
         qputenv("PATH", path);
         if (installed.isEmpty()) {
             QVERIFY(desktop.startedPrograms().isEmpty());
@@ -555,7 +549,7 @@ private Q_SLOTS:
     {
         ScriptedDesktopServices desktop;
         start();
-        TAboutBox* about = forms().AboutBox;
+        TAboutBox* about = program().aboutBox();
         QCOMPARE(about->windowTitle(), "About...");
         QString title, version, target;
         whenModal(about, [&] {
@@ -565,7 +559,7 @@ private Q_SLOTS:
             QTest::mouseClick(about->link(), Qt::LeftButton, {}, QPoint(5, 5));
             QTest::keyClick(about, Qt::Key_Escape);
         });
-        menuEntry(forms().Form1->helpMenu(), "About")->trigger();
+        menuEntry(program().mainWindow()->helpMenu(), "About")->trigger();
         QCOMPARE(title, "About Kestrova Energy Saving Estimator");
         QCOMPARE(version, "Version: 1.0.0.0");
         QCOMPARE(target, "https://www.kestrova.com");
@@ -578,7 +572,7 @@ private Q_SLOTS:
     {
         ScriptedDesktopServices desktop;
         start();
-        TWelc* welc = forms().Welc;
+        TWelc* welc = program().welcomeScreen();
         QCOMPARE(welc->windowTitle(), "Welcome Screen");
         QCOMPARE(welc->width(), 570);
         QStringList texts;
@@ -598,17 +592,60 @@ private Q_SLOTS:
                  "Uncheck to bypass welcome screen during startup of this program");
         QVERIFY(welc->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-        TGuideIt* guide = forms().GuideIt;
+        TGuideIt* guide = program().guide();
         QCOMPARE(visibleButton(guide, "&Go Back")->toolTip(), "Go back to the main menu");
         QCOMPARE(visibleButton(guide, "&Continue")->toolTip(), "Start Estimation");
         for (TLink* step : guide->stepTexts())
             QCOMPARE(step->cursor().shape(), Qt::PointingHandCursor);
     }
 
+    void startCreatesTheFormsUnderTheMainWindowAndDropsTheSplash()
+    {
+        ScriptedDesktopServices desktop;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Site 2.KSVProj");
+        writeFile(path);
+        bool splashDuringStart = false;
+        // The splash is up while the forms are created: the first form's
+        // creation finds it on screen.
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "LOADING" && w->isVisible())
+                    splashDuringStart = true;
+        });
+        probe.start(0);
+        Shell& shell = StartProgram({dir.filePath("Site"), "2.KSVProj"});
+        probe.stop();
+        QVERIFY(splashDuringStart);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(w->objectName() != "LOADING", "the splash outlived the start");
+        QList<QWidget*> forms;
+        forms << shell.aboutBox() << shell.analysisForm() << shell.welcomeScreen() << shell.properties()
+              << shell.guide() << shell.updateDialog();
+        for (QWidget* form : forms)
+            QCOMPARE(form->parentWidget(), shell.mainWindow());
+        QVERIFY(!shell.mainWindow()->isVisible());
+        QVERIFY(ExceptionHandlerInstalled());
+        QCOMPARE(globalState().CommandLineFile, path);
+        QVERIFY(globalState().CommandLineFileExists);
+        QCOMPARE(QCoreApplication::applicationName(), "Kestrova Energy Savings Estimator");
+    }
+
+    void splashIsItsPictureAlone()
+    {
+        TLOADING splash;
+        QCOMPARE(splash.size(), QSize(570, 180));
+        QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(splash.palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
     void screenshots()
     {
-        // Pictures of the main window and the three small forms for a look by
-        // eye, in the folder "screenshots" of the test's working folder.
+        // Pictures of the main window, the splash and the three small forms
+        // for a look by eye, in the folder KSV_SCREENSHOT_DIR.
+        if (!ScreenshotsWanted())
+            QSKIP("pictures are taken only when KSV_SCREENSHOT_DIR names a folder");
         ScriptedDesktopServices desktop;
         freshSettings();
         TReg reg(TReg::programKey());
@@ -617,33 +654,29 @@ private Q_SLOTS:
         reg.WriteBool("PRG", "RS", false);
         start();
         showMainWindow();
-        const QString folder = QDir::current().filePath("screenshots");
-        QDir().mkpath(folder);
         QTest::qWait(50);
-        QVERIFY(forms().Form1->grab().save(folder + "/main-window.png"));
+        QVERIFY(SaveScreenshot(program().mainWindow()->grab(), "main-window"));
         {
-            TLOADING splash({});
-            QCOMPARE(splash.size(), QSize(570, 180));
+            TLOADING splash;
             splash.show();
             QVERIFY(QTest::qWaitForWindowExposed(&splash));
-            QVERIFY(splash.grab().save(folder + "/splash.png"));
+            QVERIFY(SaveScreenshot(splash.grab(), "splash"));
         }
-        const QList<QPair<QDialog*, QString>> shots{{forms().Welc, "welcome-navigation.png"},
-                                                    {forms().GuideIt, "guide.png"},
-                                                    {forms().AboutBox, "about.png"},
-                                                    {forms().Welc, "welcome-introduction.png"}};
+        const QList<QPair<QDialog*, QString>> shots{{program().welcomeScreen(), "welcome-navigation"},
+                                                    {program().guide(), "guide"},
+                                                    {program().aboutBox(), "about"},
+                                                    {program().welcomeScreen(), "welcome-introduction"}};
         for (const auto& [form, name] : shots) {
-            if (name == "welcome-introduction.png")
+            if (name == "welcome-introduction")
                 reg.WriteBool("PRG", "RS", true);
-            const QString file = folder + "/" + name;
             bool saved = false;
-            whenModal(form, [form, file, &saved] {
+            whenModal(form, [form, name, &saved] {
                 QTest::qWait(50);
-                saved = form->grab().save(file);
+                saved = SaveScreenshot(form->grab(), name);
                 form->reject();
             });
             form->exec();
-            QVERIFY2(saved, qPrintable(file));
+            QVERIFY2(saved, qPrintable(name));
         }
     }
 };

@@ -38,14 +38,10 @@ class TestProgramOptions : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    TemporarySettings m_config;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    }
+    void initTestCase() { QVERIFY(m_config.isValid()); }
 
     void init()
     {

@@ -1,5 +1,6 @@
 #include "properties/LimitedMemo.h"
 #include "properties/TMULTIP.h"
+#include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
 #include "support/SettingsTestSupport.h"
 
@@ -44,10 +45,7 @@ public:
 
 template <typename T> T* child(QWidget& parent, const char* name)
 {
-    T* w = parent.findChild<T*>(QLatin1String(name));
-    if (!w)
-        qWarning("no %s", name);
-    return w;
+    return child<T>(&parent, QLatin1String(name));
 }
 
 QLabel* labelWithText(QWidget& parent, const QString& text)
@@ -64,7 +62,7 @@ class TestTMULTIP : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    TemporarySettings m_config;
     std::unique_ptr<ScriptedDesktopServices> m_services;
     RecordingUpdateLink m_link;
 
@@ -80,11 +78,7 @@ class TestTMULTIP : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    }
+    void initTestCase() { QVERIFY(m_config.isValid()); }
 
     void init()
     {

@@ -25,6 +25,17 @@ inline void whenModal(QWidget* window, std::function<void()> step)
     poll->start();
 }
 
+// The control of `parent` with this object name (A101, L001, PROJECTNAME,
+// "R2" ...). A missing control ends the test program with its name: the
+// test cannot go on without it.
+template <typename T = QPushButton> T* child(QWidget* parent, const QString& name)
+{
+    T* found = parent->findChild<T*>(name);
+    if (!found)
+        qFatal("no control %s in %s", qPrintable(name), qPrintable(parent->objectName()));
+    return found;
+}
+
 // The button of `form` with this caption that the user can see.
 inline QPushButton* visibleButton(QWidget* form, const QString& text)
 {
@@ -37,3 +48,12 @@ inline QPushButton* visibleButton(QWidget* form, const QString& text)
 // Marks the automatic update question of the first start as answered in the
 // settings, for tests of a first start that are not about that question.
 void AnswerUpdateQuestion();
+
+// Pictures of the windows, for a look by eye. They are taken only when the
+// environment variable KSV_SCREENSHOT_DIR names a folder; otherwise nothing
+// is saved and no test depends on them.
+bool ScreenshotsWanted();
+
+// Saves `picture` as <KSV_SCREENSHOT_DIR>/<name>.png when pictures are
+// wanted. False only when a wanted picture could not be saved.
+bool SaveScreenshot(const QPixmap& picture, const QString& name);

@@ -5,6 +5,22 @@
 #include <QFile>
 #include <QSettings>
 
+TemporarySettings::TemporarySettings()
+{
+    use();
+}
+
+void TemporarySettings::use() const
+{
+    if (m_folder.isValid())
+        qputenv("XDG_CONFIG_HOME", m_folder.path().toLocal8Bit());
+}
+
+void TemporarySettings::clear()
+{
+    QFile::remove(TReg::storageFile(TReg::programKey()));
+}
+
 void storeRaw(const QString& section, const QString& name, const QVariant& value)
 {
     QSettings raw(TReg::storageFile(TReg::programKey()), QSettings::IniFormat);

@@ -1,5 +1,6 @@
 #include "TestUpdateServer.h"
 #include "common/TReg.h"
+#include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
 #include "update/TUpdateAvailableDialog.h"
 #include "update/UpdateSettings.h"
@@ -117,10 +118,7 @@ class TestUpdateDialog : public QObject
 
     template <typename T = QPushButton> T* child(const char* name)
     {
-        T* w = m_dialog->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return ::child<T>(m_dialog.get(), QLatin1String(name));
     }
     void clickLater(const char* name) { QTimer::singleShot(0, child(name), &QPushButton::click); }
 
@@ -156,13 +154,10 @@ class TestUpdateDialog : public QObject
 
     void saveShot(const QString& name)
     {
-        const QImage image = m_dialog->grab().toImage();
-        QCOMPARE(image.size(), QSize(704, 400));
-        // Kept beside the test programs, to be looked at by eye.
-        const QString folder =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/update-dialog-pages");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(image.save(folder + QStringLiteral("/%1.png").arg(name)));
+        const QPixmap picture = m_dialog->grab();
+        QCOMPARE(picture.toImage().size(), QSize(704, 400));
+        // With KSV_SCREENSHOT_DIR set, kept there to be looked at by eye.
+        QVERIFY(SaveScreenshot(picture, QStringLiteral("update-dialog-") + name));
     }
 
     void checkUntouched()
