@@ -6,6 +6,7 @@
 #include "app/ShellTexts.h"
 #include "app/TForm1.h"
 #include "app/TLOADING.h"
+#include "common/DataFiles.h"
 #include "common/GlobalState.h"
 #include "common/QtDesktopServices.h"
 
@@ -110,7 +111,7 @@ void InstallHelpViewer(QtDesktopServices& desktop)
         static QPointer<HelpViewer> help;
         if (!help)
             help = new HelpViewer(forms().Form1);
-        help->showTopic(globalState().ProgramPath + QLatin1Char('/') + HelpFileName, topic);
+        help->showTopic(ProgramDataFolder() + QLatin1Char('/') + HelpFileName, topic);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "app/ShellTexts.h"
 #include "app/TAboutBox.h"
 #include "app/TWelc.h"
+#include "common/DataFiles.h"
 #include "common/DesktopServices.h"
 #include "common/GlobalState.h"
 #include "common/ScaleForm.h"
@@ -329,7 +330,7 @@ void TForm1::ShowTitle(const QString& projectFile)
 
 void TForm1::OpenDocument(const QString& fileName)
 {
-    DocumentLink->setURL(globalState().ProgramPath + QLatin1Char('/') + fileName);
+    DocumentLink->setURL(ProgramDataFolder() + QLatin1Char('/') + fileName);
     if (!QFileInfo(DocumentLink->URL()).isFile()) {
         services().message(MessageKind::Plain, QStringLiteral("Unable to locate document!"),
                            MessageButton::Ok);
