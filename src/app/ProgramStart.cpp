@@ -131,7 +131,7 @@ int RunGui(int& argc, char** argv, const QStringList& arguments)
     // The program's title on its message boxes and in the task bar.
     QCoreApplication::setApplicationName(ApplicationTitle);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
-    QGuiApplication::setDesktopFileName(QStringLiteral("ksvsave"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrova.ksvsave"));
     InitGlobalState();
 
     QtDesktopServices desktop;
