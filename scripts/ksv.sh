@@ -12,18 +12,22 @@ build="${KSV_BUILD_DIR:-$here/build}"
 mode="${1:-run}"
 [ $# -gt 0 ] && shift
 
-# What the program needs to build and run (openssl brings the TLS library
-# that Qt loads for the update server's https address).
+# What the program needs to build, run and be packaged (openssl brings the
+# TLS library that Qt loads for the update server's https address; dpkg-dev
+# the dpkg-shlibdeps that `cpack -G DEB` asks for the package's dependencies).
 program_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-qpa-plugins libgl-dev
     qt6-image-formats-plugins libgif-dev libxlsxwriter-dev libsodium-dev
     fonts-liberation2 xdg-utils
     openssl ca-certificates
+    dpkg-dev
 )
-# What the tests need besides.
+# What the tests need besides: the install test checks the desktop entry, the
+# metainfo and the file type with the desktop's own tools.
 test_packages=(
     poppler-utils xvfb xauth libbenchmark-dev
+    desktop-file-utils appstream libxml2-utils shared-mime-info libfile-mimeinfo-perl
 )
 
 as_root() {

@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "app/ShellTexts.h"
 #include "app/TForm1.h"
+#include "common/DataFiles.h"
 #include "common/GlobalState.h"
 #include "common/QtDesktopServices.h"
 
@@ -112,7 +113,7 @@ void InstallHelpViewer(QtDesktopServices& desktop, QWidget* mainWindow)
     desktop.setHelpHandler([help, owner](const QString& topic) {
         if (!*help)
             *help = new HelpViewer(owner);
-        (*help)->showTopic(globalState().ProgramPath + QLatin1Char('/') + HelpFileName, topic);
+        (*help)->showTopic(ProgramDataFolder() + QLatin1Char('/') + HelpFileName, topic);
     });
 }
 

@@ -72,7 +72,7 @@ void Shell::nameTheProgram()
     // The program's title on its message boxes and in the task bar.
     QCoreApplication::setApplicationName(ApplicationTitle);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
-    QGuiApplication::setDesktopFileName(QStringLiteral("ksvsave"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrova.ksvsave"));
 }
 
 void Shell::showSplash()

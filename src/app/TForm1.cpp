@@ -4,6 +4,7 @@
 #include "app/Calculator.h"
 #include "app/Literature.h"
 #include "app/ShellTexts.h"
+#include "common/DataFiles.h"
 #include "common/DesktopServices.h"
 #include "common/GlobalState.h"
 #include "common/ScaleForm.h"
@@ -333,7 +334,7 @@ void TForm1::ShowTitle(const QString& projectFile)
 
 void TForm1::OpenDocument(const QString& fileName)
 {
-    DocumentLink->setURL(globalState().ProgramPath + QLatin1Char('/') + fileName);
+    DocumentLink->setURL(ProgramDataFolder() + QLatin1Char('/') + fileName);
     if (!QFileInfo(DocumentLink->URL()).isFile()) {
         services().message(MessageKind::Plain, QStringLiteral("Unable to locate document!"),
                            MessageButton::Ok);
