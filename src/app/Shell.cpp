@@ -11,6 +11,7 @@
 #include "app/TGuideIt.h"
 #include "app/TLOADING.h"
 #include "app/TWelc.h"
+#include "common/FitToScreen.h"
 #include "common/GlobalState.h"
 #include "common/TLink.h"
 #include "common/TReg.h"
@@ -54,6 +55,7 @@ Shell::~Shell()
 void Shell::start(const QStringList& arguments)
 {
     nameTheProgram();
+    KeepWindowsOnScreen();
     InitGlobalState();
     CollectCommandLine(arguments);
     showSplash();

@@ -34,11 +34,12 @@ public:
     Shell& operator=(const Shell&) = delete;
 
     // Everything up to the main window ready to be shown, in this order: the
-    // program's name and version, the process-wide state, the splash and the
-    // project file named by `arguments` (the command-line arguments without
-    // the program name), the forms in their order of creation with the
-    // exception handler installed right after the about box, the connections
-    // between the forms; then the splash goes.
+    // program's name and version, every window kept on its screen, the
+    // process-wide state, the splash and the project file named by
+    // `arguments` (the command-line arguments without the program name), the
+    // forms in their order of creation with the exception handler installed
+    // right after the about box, the connections between the forms; then the
+    // splash goes.
     void start(const QStringList& arguments);
 
     // Shows the main window. Its show handler does the rest of the start:
