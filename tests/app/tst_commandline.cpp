@@ -259,14 +259,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("power");
         QTest::addColumn<QString>("motor"); // the motor power as the report shows it
-        QTest::newRow("HP") << QByteArray("HP") << "120.0 HP";
-        QTest::newRow("kW") << QByteArray("KW") << "120.0 kW";
+        QTest::addColumn<QStringList>("results");
+        QTest::newRow("HP") << QByteArray("HP") << "120.0 HP"
+                            << QStringList{"2,531.88", "1.580 Years", "5.529 Years"};
+        // 120 kW taken as kW: 119.88 kW saved over 353.89 hours at $0.08.
+        QTest::newRow("kW") << QByteArray("KW") << "120.0 kW"
+                            << QStringList{"3,393.94", "1.179 Years", "4.125 Years"};
     }
     void reportOfOneFile()
     {
         requirePoppler();
         QFETCH(QByteArray, power);
         QFETCH(QString, motor);
+        QFETCH(QStringList, results);
         writeSettings("[USER]\nCPINFO=Northgate Wash Supply\n");
         QByteArray project = exampleBytes();
         QVERIFY(project.contains("\r\nHP\r\n"));
@@ -287,9 +292,9 @@ private Q_SLOTS:
         QCOMPARE(pdfInfo(info, "Title"), QStringLiteral("Energy Saving Estimator"));
         const QString text = pdfTool("pdftotext", out).simplified();
         for (const QString& expected :
-             {QStringLiteral("Bright Wave Car Wash"), QStringLiteral("Tunnel dryer retrofit"),
-              QStringLiteral("Northgate Wash Supply"), motor, QStringLiteral("2,531.88"),
-              QStringLiteral("1.580 Years"), QStringLiteral("5.529 Years")})
+             QStringList{QStringLiteral("Bright Wave Car Wash"), QStringLiteral("Tunnel dryer retrofit"),
+                         QStringLiteral("Northgate Wash Supply"), motor} +
+                 results)
             QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
     }
 
