@@ -49,7 +49,8 @@ const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
                           "                  properties. Needs no display.\n"
                           "    --format pdf  the format of the report (pdf).\n"
                           "    --out PATH    with one FILE: the report file to write (an existing\n"
-                          "                  folder: the report goes into it, named as below). With\n"
+                          "                  folder: the report goes into it, named as below; \"-\":\n"
+                          "                  standard output; a pipe or device: written into). With\n"
                           "                  several FILEs: an existing folder; each report is named\n"
                           "                  after its project file (site.KSVProj gives site.pdf). A\n"
                           "                  report that would overwrite the report of another FILE of\n"
@@ -331,6 +332,62 @@ QString fileKey(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// True when `out` names standard output ("-") or an existing file that is
+// neither a folder nor a regular file (a pipe, a terminal, a device).
+bool isStream(const QString& out)
+{
+    if (out == QLatin1String("-"))
+        return true;
+#ifdef Q_OS_UNIX
+    struct stat info;
+    return ::stat(QFile::encodeName(out).constData(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+           !S_ISREG(info.st_mode);
+#else
+    return false;
+#endif
+}
+
+// Writes the report to standard output or into a pipe or device by name.
+// A failure of standard output is reported once, at the end.
+bool streamReport(const PreparedReport& report, const QString& out, QString& error)
+{
+    QByteArray pdf;
+    if (!RenderReportPdf(report, pdf, &error))
+        return false;
+    if (out == QLatin1String("-")) {
+        writeBytes(stdout, pdf);
+        flushOutput();
+        return true;
+    }
+#ifdef Q_OS_UNIX
+    auto fail = [&](int code) {
+        error =
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(out), SystemErrorText(code));
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(out).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    qsizetype done = 0;
+    while (done < pdf.size()) {
+        const ssize_t n = ::write(fd, pdf.constData() + done, size_t(pdf.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : EIO;
+            ::close(fd);
+            return fail(code);
+        }
+        done += n;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        return fail(errno);
+    return true;
+#else
+    return WriteReportPdf(report, out, &error);
+#endif
+}
+
 struct ReportRequest
 {
     QString format;
@@ -407,6 +464,9 @@ int report(const ReportRequest& request)
     Batch batch;
     const ReportOptions options = ReportOptionsFromProgram(batch.options());
     const bool intoFolder = QFileInfo(request.out).isDir();
+    // Standard output ("-"), a pipe or a device takes the document as it is
+    // made; there is no file to replace there.
+    const bool streamed = !intoFolder && isStream(request.out);
     // Two project files of the same name in different folders would give the
     // same report name; the second is refused rather than overwriting the first.
     QHash<QString, QString> written; // report path -> the project file it came from
@@ -425,14 +485,14 @@ int report(const ReportRequest& request)
                 ? QDir(request.out).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"))
                 : request.out;
         const QString key = fileKey(target);
-        if (projects.contains(key)) {
+        if (!streamed && projects.contains(key)) {
             printTo(stderr, prefix,
                     QStringLiteral("Not written: %1 is a project file of this run")
                         .arg(QDir::toNativeSeparators(target)));
             status = 1;
             continue;
         }
-        if (written.contains(key)) {
+        if (!streamed && written.contains(key)) {
             printTo(stderr, prefix,
                     QStringLiteral("Not written: %1 is the report of %2 in this run")
                         .arg(QDir::toNativeSeparators(target), written.value(key)));
@@ -446,11 +506,15 @@ int report(const ReportRequest& request)
             continue;
         }
         QString error;
-        if (!WriteReportPdf(PrepareEnergyReport(texts, options), target, &error)) {
+        const PreparedReport prepared = PrepareEnergyReport(texts, options);
+        if (!(streamed ? streamReport(prepared, request.out, error)
+                       : WriteReportPdf(prepared, target, &error))) {
             printTo(stderr, prefix, error);
             status = 1;
             continue;
         }
+        if (streamed)
+            continue;
         // Taken once the report is there, so that its key names the written
         // file even when the folder was reached through a link.
         written.insert(fileKey(target), file);

@@ -299,16 +299,41 @@ private Q_SLOTS:
         QCOMPARE(r.status, 1);
     }
 
-    void reportOfStandardInput()
+    // The report's project file and its output may be standard input and
+    // output or pipes.
+    void reportThroughPipes_data()
+    {
+        QTest::addColumn<QString>("script"); // leaves the report in piped.pdf
+        QTest::newRow("standard input")
+            << "cat \"$EXAMPLE\" | ksvsave --report --format pdf --out piped.pdf -";
+        QTest::newRow("standard output") << "ksvsave --report --format pdf --out - \"$EXAMPLE\" > piped.pdf";
+        QTest::newRow("standard input to standard output")
+            << "cat \"$EXAMPLE\" | ksvsave --report --format pdf --out - - | cat > piped.pdf";
+        QTest::newRow("a named pipe")
+            << "rm -f out.fifo; mkfifo out.fifo; { cat out.fifo > piped.pdf & }; "
+               "ksvsave --report --format pdf --out out.fifo \"$EXAMPLE\"; s=$?; wait; exit $s";
+    }
+    void reportThroughPipes()
     {
         requirePoppler();
-        const ShellRun r =
-            shell(QStringLiteral("cat \"$EXAMPLE\" | ksvsave --report --format pdf --out piped.pdf -"));
+        QFETCH(QString, script);
+        QFile::remove(m_dir.filePath(QStringLiteral("piped.pdf")));
+        const ShellRun r = shell(script);
         QCOMPARE(QString::fromUtf8(r.err), QString());
         QCOMPARE(r.status, 0);
         const QString text =
-            pdfTool(QStringLiteral("pdftotext"), m_dir.filePath(QStringLiteral("piped.pdf")));
-        QVERIFY(text.contains(QStringLiteral("1.580 Years")));
+            pdfTool(QStringLiteral("pdftotext"), m_dir.filePath(QStringLiteral("piped.pdf"))).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Bright Wave Car Wash")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("5.529 Years")));
+    }
+
+    void reportToAFullStandardOutput()
+    {
+        const ShellRun r =
+            shell(QStringLiteral("ksvsave --report --format pdf --out - \"$EXAMPLE\" > /dev/full"));
+        QCOMPARE(QString::fromUtf8(r.err),
+                 QStringLiteral("ksvsave: standard output: No space left on device\n"));
+        QCOMPARE(r.status, 1);
     }
 
     void usage_data()
