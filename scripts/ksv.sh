@@ -2,7 +2,8 @@
 # KSVSAVE set-up: installs the Debian packages that are missing, builds, and
 # then starts the program ("run") or runs every test ("test").
 #   bash scripts/ksv.sh run [ARGS...]   build and start the program
-#   bash scripts/ksv.sh test            build and run all tests through CTest
+#   bash scripts/ksv.sh test            build and run all tests through CTest, then
+#                                       say how many test functions were skipped
 #   bash scripts/ksv.sh build           install and build only
 # Works as root or through sudo; the build goes to ./build.
 set -euo pipefail
@@ -72,6 +73,10 @@ test)
     rm -f bench/ksv_bench.txt
     status=0
     ctest --output-on-failure --timeout 600 "$@" || status=$?
+    # A test function that cannot run here (no rights to change user or to
+    # mount) is skipped, and CTest counts its executable as passed: say how
+    # many were skipped, and which.
+    bash "$here/scripts/skipped-tests.sh" Testing/Temporary/LastTest.log || true
     # CTest keeps the output of passing tests to itself: show the benchmark figures.
     if [ -f bench/ksv_bench.txt ]; then
         echo "Benchmark figures (bench/ksv_bench.txt):"

@@ -4,6 +4,7 @@
 #include "analysis/EnergyCalculation.h"
 #include "analysis/UnitCaptions.h"
 #include "common/ConsoleDesktopServices.h"
+#include "common/DesktopServices.h"
 #include "common/GlobalState.h"
 #include "model/ParameterTable.h"
 #include "model/ProjectFile.h"
@@ -13,6 +14,7 @@
 #include "report/ReportPdf.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -20,8 +22,13 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include <cerrno>
 
 namespace {
 
@@ -42,7 +49,8 @@ const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
                           "                  properties. Needs no display.\n"
                           "    --format pdf  the format of the report (pdf).\n"
                           "    --out PATH    with one FILE: the report file to write (an existing\n"
-                          "                  folder: the report goes into it, named as below). With\n"
+                          "                  folder: the report goes into it, named as below; \"-\":\n"
+                          "                  standard output; a pipe or device: written into). With\n"
                           "                  several FILEs: an existing folder; each report is named\n"
                           "                  after its project file (site.KSVProj gives site.pdf). A\n"
                           "                  report that would overwrite the report of another FILE of\n"
@@ -51,14 +59,15 @@ const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
                           "  --help          show this text\n"
                           "  --version       show the program version\n"
                           "\n"
+                          "A FILE of \"-\" is standard input; every FILE is read once, so pipes work.\n"
                           "Files are read as the Open command reads them; the messages the program would\n"
                           "show in a box go to standard error, one per line, each question answered OK.\n"
                           "With --report, or with several FILEs, each message begins with its FILE and\n"
                           "\": \"; a FILE that cannot be read or written does not stop the others.\n"
                           "Progress goes to standard error when it is a terminal and there are several\n"
                           "FILEs. No setting is written.\n"
-                          "Exit status: 0 when every FILE was done, 1 when one or more failed, 2 on a\n"
-                          "usage error.\n";
+                          "Exit status: 0 when every FILE was done, 1 when one or more failed or the\n"
+                          "results could not be written to standard output, 2 on a usage error.\n";
 
 int usageError(const QString& problem)
 {
@@ -66,10 +75,121 @@ int usageError(const QString& problem)
     return 2;
 }
 
-void printTo(std::FILE* stream, const QString& line)
+// The first failure to write the results to standard output (its errno),
+// 0 while every write went through. Results that never arrived are a failure
+// of the run, not a success.
+int outputError = 0;
+
+void writeBytes(std::FILE* stream, const QByteArray& bytes)
 {
-    const QByteArray bytes = (line + QLatin1Char('\n')).toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()) &&
+        stream == stdout && outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
+}
+
+// A line that begins with a file name as the system gave it: the name's
+// bytes are written unchanged, whatever their encoding.
+void printTo(std::FILE* stream, const QByteArray& name, const QString& rest)
+{
+    writeBytes(stream, name + (rest + QLatin1Char('\n')).toLocal8Bit());
+}
+
+void flushOutput()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 && outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
+}
+
+// The exit status once the results are written: standard output that could
+// not take them turns a success into a failure, with the system's reason.
+int finishOutput(int status)
+{
+    flushOutput();
+    if (outputError == 0 && std::ferror(stdout))
+        outputError = EIO;
+    if (outputError == 0)
+        return status;
+    std::fprintf(stderr, "ksvsave: standard output: %s\n",
+                 SystemErrorText(outputError).toLocal8Bit().constData());
+    return status == 2 ? 2 : 1;
+}
+
+// A project file named on the command line: its name as the system gave it
+// (any bytes), and as it is shown.
+struct InputFile
+{
+    QByteArray name;
+    QString shown() const { return QString::fromLocal8Bit(name); }
+};
+
+// Reads a whole project file once, by the name the system gave ("-" is
+// standard input); the reader's two passes then work on the bytes. So pipes,
+// standard input and other files that can be read only once work as files
+// do. Opening never waits for a writer of a named pipe; the reading waits
+// for its data.
+std::optional<QByteArray> readInput(const QByteArray& name, int& error)
+{
+#ifdef Q_OS_UNIX
+    const bool standardInput = name == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    auto fail = [&](int code) -> std::optional<QByteArray> {
+        if (!standardInput)
+            ::close(fd);
+        error = code;
+        return std::nullopt;
+    };
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return fail(errno);
+    if (S_ISDIR(info.st_mode))
+        return fail(EISDIR);
+    if (!standardInput) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            return fail(errno);
+        if (S_ISFIFO(info.st_mode)) {
+            // A named pipe without a writer yet would read as empty at once.
+            pollfd wait{fd, POLLIN, 0};
+            while (::poll(&wait, 1, -1) < 0)
+                if (errno != EINTR)
+                    return fail(errno);
+        }
+    }
+    // A project file holds a few kilobytes; a device that never ends
+    // (/dev/zero) is refused rather than read until memory runs out.
+    constexpr qsizetype Limit = 16 * 1024 * 1024;
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+        if (bytes.size() > Limit)
+            return fail(EFBIG);
+    }
+    if (!standardInput)
+        ::close(fd);
+    return bytes;
+#else
+    QFile file(QString::fromLocal8Bit(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = EIO;
+        return std::nullopt;
+    }
+    return file.readAll();
+#endif
 }
 
 // Prints each problem of one file's read on standard error, after the
@@ -77,19 +197,20 @@ void printTo(std::FILE* stream, const QString& line)
 class ConsoleProblems : public ProjectProblemHandler
 {
 public:
-    explicit ConsoleProblems(const QString& prefix) : m_prefix(prefix) {}
+    // `prefix`: the file name as the system gave it, or nothing.
+    explicit ConsoleProblems(const QByteArray& prefix) : m_prefix(prefix) {}
 
     ProblemAnswer problem(const ProjectProblem& problem) override
     {
         QString text = problem.text;
         text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        printTo(stderr, m_prefix + text);
+        printTo(stderr, m_prefix, text);
         std::fflush(stderr);
         return ProblemAnswer::GoOn;
     }
 
 private:
-    QString m_prefix;
+    QByteArray m_prefix;
 };
 
 // The program as the start-up leaves it, without any window or setting
@@ -108,19 +229,29 @@ public:
         m_state = globalState();
     }
 
-    // Reads `fileName` as the Open command does (check, then load) and fills
+    // Reads `file` once, then as the Open command does (check, then load) and fills
     // `texts` as the analysis form shows the project: entry fields, customer
     // fields, unit captions and the calculated results. False when the file
     // was not read; its problems went to `problems`.
-    bool load(const QString& fileName, ProjectProblemHandler& problems, AnalysisTextMap& texts)
+    bool load(const InputFile& file, ProjectProblemHandler& problems, AnalysisTextMap& texts)
     {
         globalState() = m_state;
         ParameterTable& table = parameterTable();
         table.Current = table.Defaults;
-        if (!ReadProjectFile(fileName, table.Defaults, ReadMode::CheckOnly, problems).succeeded())
+        int error = 0;
+        const std::optional<QByteArray> bytes = readInput(file.name, error);
+        if (!bytes) {
+            ProjectProblem problem;
+            problem.kind = ProjectProblemKind::FileError;
+            problem.text = SystemErrorText(error);
+            problem.errorCode = error;
+            problems.problem(problem);
+            return false;
+        }
+        if (!ReadProjectData(*bytes, table.Defaults, ReadMode::CheckOnly, problems).succeeded())
             return false;
         const ProjectFileContents contents =
-            ReadProjectFile(fileName, table.Current, ReadMode::LoadValues, problems);
+            ReadProjectData(*bytes, table.Current, ReadMode::LoadValues, problems);
         if (!contents.succeeded())
             return false;
         ApplyProjectFileContents(contents, table.Current);
@@ -155,15 +286,16 @@ bool stderrIsTerminal()
 #endif
 }
 
-void showProgress(int index, int count, const QString& fileName)
+void showProgress(int index, int count, const InputFile& file)
 {
     if (count > 1 && stderrIsTerminal()) {
-        printTo(stderr, QStringLiteral("[%1/%2] %3").arg(index + 1).arg(count).arg(fileName));
+        printTo(stderr, QStringLiteral("[%1/%2] ").arg(index + 1).arg(count).toLocal8Bit() + file.name,
+                QString());
         std::fflush(stderr);
     }
 }
 
-int calculate(const QStringList& files)
+int calculate(const QList<InputFile>& files)
 {
     ConsoleDesktopServices console(stderr);
     DesktopServices* previous = setServices(&console);
@@ -171,18 +303,21 @@ int calculate(const QStringList& files)
     const bool several = files.size() > 1;
     int status = 0;
     for (int i = 0; i < files.size(); ++i) {
-        const QString& file = files.at(i);
+        const InputFile& file = files.at(i);
         showProgress(i, int(files.size()), file);
-        ConsoleProblems problems(several ? file + QStringLiteral(": ") : QString());
+        ConsoleProblems problems(several ? file.name + ": " : QByteArray());
         AnalysisTextMap texts;
         if (!batch.load(file, problems, texts)) {
             status = 1;
             continue;
         }
-        const QString lead = several ? file + QLatin1Char('\t') : QString();
+        const QByteArray lead = several ? file.name + '\t' : QByteArray();
         for (const QString& name : ResultLabelNames())
-            printTo(stdout, lead + name + QLatin1Char('\t') + texts.text(name));
-        std::fflush(stdout);
+            printTo(stdout, lead, name + QLatin1Char('\t') + texts.text(name));
+        flushOutput();
+        // Nothing more can reach the reader of the results.
+        if (outputError != 0)
+            break;
     }
     setServices(previous);
     return status;
@@ -197,16 +332,74 @@ QString fileKey(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// True when `out` names standard output ("-") or an existing file that is
+// neither a folder nor a regular file (a pipe, a terminal, a device).
+bool isStream(const QString& out)
+{
+    if (out == QLatin1String("-"))
+        return true;
+#ifdef Q_OS_UNIX
+    struct stat info;
+    return ::stat(QFile::encodeName(out).constData(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+           !S_ISREG(info.st_mode);
+#else
+    return false;
+#endif
+}
+
+// Writes the report to standard output or into a pipe or device by name.
+// A failure of standard output is reported once, at the end.
+bool streamReport(const PreparedReport& report, const QString& out, QString& error)
+{
+    QByteArray pdf;
+    if (!RenderReportPdf(report, pdf, &error))
+        return false;
+    if (out == QLatin1String("-")) {
+        writeBytes(stdout, pdf);
+        flushOutput();
+        return true;
+    }
+#ifdef Q_OS_UNIX
+    auto fail = [&](int code) {
+        error =
+            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(out), SystemErrorText(code));
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(out).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    qsizetype done = 0;
+    while (done < pdf.size()) {
+        const ssize_t n = ::write(fd, pdf.constData() + done, size_t(pdf.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : EIO;
+            ::close(fd);
+            return fail(code);
+        }
+        done += n;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        return fail(errno);
+    return true;
+#else
+    return WriteReportPdf(report, out, &error);
+#endif
+}
+
 struct ReportRequest
 {
     QString format;
     QString out;
     QStringList files;
+    QList<InputFile> inputs; // the files as the system gave them
 };
 
 // The arguments after "--report": --format and --out in any order, then the
 // project files ("--" ends the options).
-std::optional<ReportRequest> parseReport(const QStringList& arguments, QString& problem)
+std::optional<ReportRequest> parseReport(const QStringList& arguments, const QList<InputFile>& raw,
+                                         QString& problem)
 {
     ReportRequest request;
     qsizetype i = 1;
@@ -239,6 +432,7 @@ std::optional<ReportRequest> parseReport(const QStringList& arguments, QString& 
         (isFormat ? request.format : request.out) = arguments.at(++i);
     }
     request.files = arguments.mid(i);
+    request.inputs = raw.mid(i);
     if (!formatGiven) {
         problem = QStringLiteral("--report needs --format pdf");
         return std::nullopt;
@@ -270,6 +464,9 @@ int report(const ReportRequest& request)
     Batch batch;
     const ReportOptions options = ReportOptionsFromProgram(batch.options());
     const bool intoFolder = QFileInfo(request.out).isDir();
+    // Standard output ("-"), a pipe or a device takes the document as it is
+    // made; there is no file to replace there.
+    const bool streamed = !intoFolder && isStream(request.out);
     // Two project files of the same name in different folders would give the
     // same report name; the second is refused rather than overwriting the first.
     QHash<QString, QString> written; // report path -> the project file it came from
@@ -280,37 +477,44 @@ int report(const ReportRequest& request)
     int status = 0;
     for (int i = 0; i < request.files.size(); ++i) {
         const QString& file = request.files.at(i);
-        showProgress(i, int(request.files.size()), file);
-        const QString prefix = file + QStringLiteral(": ");
+        const InputFile& input = request.inputs.at(i);
+        showProgress(i, int(request.files.size()), input);
+        const QByteArray prefix = input.name + ": ";
         const QString target =
             intoFolder
                 ? QDir(request.out).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"))
                 : request.out;
         const QString key = fileKey(target);
-        if (projects.contains(key)) {
-            printTo(stderr, prefix + QStringLiteral("Not written: %1 is a project file of this run")
-                                         .arg(QDir::toNativeSeparators(target)));
+        if (!streamed && projects.contains(key)) {
+            printTo(stderr, prefix,
+                    QStringLiteral("Not written: %1 is a project file of this run")
+                        .arg(QDir::toNativeSeparators(target)));
             status = 1;
             continue;
         }
-        if (written.contains(key)) {
-            printTo(stderr, prefix + QStringLiteral("Not written: %1 is the report of %2 in this run")
-                                         .arg(QDir::toNativeSeparators(target), written.value(key)));
+        if (!streamed && written.contains(key)) {
+            printTo(stderr, prefix,
+                    QStringLiteral("Not written: %1 is the report of %2 in this run")
+                        .arg(QDir::toNativeSeparators(target), written.value(key)));
             status = 1;
             continue;
         }
         ConsoleProblems problems(prefix);
         AnalysisTextMap texts;
-        if (!batch.load(file, problems, texts)) {
+        if (!batch.load(input, problems, texts)) {
             status = 1;
             continue;
         }
         QString error;
-        if (!WriteReportPdf(PrepareEnergyReport(texts, options), target, &error)) {
-            printTo(stderr, prefix + error);
+        const PreparedReport prepared = PrepareEnergyReport(texts, options);
+        if (!(streamed ? streamReport(prepared, request.out, error)
+                       : WriteReportPdf(prepared, target, &error))) {
+            printTo(stderr, prefix, error);
             status = 1;
             continue;
         }
+        if (streamed)
+            continue;
         // Taken once the report is there, so that its key names the written
         // file even when the folder was reached through a link.
         written.insert(fileKey(target), file);
@@ -332,33 +536,41 @@ bool CommandLineNeedsGraphics(const QStringList& arguments)
     return !arguments.isEmpty() && arguments.front() == QLatin1String("--report");
 }
 
-int RunCommandLine(const QStringList& arguments)
+int RunCommandLine(const QList<QByteArray>& rawArguments)
 {
+    // Options are text; project files keep the bytes the system gave, so
+    // that a name in another encoding still opens its file.
+    QStringList arguments;
+    QList<InputFile> raw;
+    for (const QByteArray& argument : rawArguments) {
+        arguments << QString::fromLocal8Bit(argument);
+        raw << InputFile{argument};
+    }
     const QString command = arguments.value(0);
     if (command == QLatin1String("--help")) {
         if (arguments.size() != 1)
             return usageError(QStringLiteral("--help takes no argument"));
-        std::fputs(Usage, stdout);
-        return 0;
+        writeBytes(stdout, QByteArray(Usage));
+        return finishOutput(0);
     }
     if (command == QLatin1String("--version")) {
         if (arguments.size() != 1)
             return usageError(QStringLiteral("--version takes no argument"));
-        std::printf("%s\n", ProgramVersion);
-        return 0;
+        writeBytes(stdout, QByteArray(ProgramVersion) + '\n');
+        return finishOutput(0);
     }
     if (command == QLatin1String("--calc")) {
-        const QStringList files = arguments.mid(1);
-        if (files.isEmpty() || files.contains(QString()))
+        const QList<InputFile> files = raw.mid(1);
+        if (files.isEmpty() || arguments.mid(1).contains(QString()))
             return usageError(QStringLiteral("--calc needs one or more project files"));
-        return calculate(files);
+        return finishOutput(calculate(files));
     }
     if (command == QLatin1String("--report")) {
         QString problem;
-        const std::optional<ReportRequest> request = parseReport(arguments, problem);
+        const std::optional<ReportRequest> request = parseReport(arguments, raw, problem);
         if (!request)
             return usageError(problem);
-        return report(*request);
+        return finishOutput(report(*request));
     }
     return usageError(QStringLiteral("unknown option %1").arg(command));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 // The headless mode for scripts and batch work. It creates no window and
@@ -14,6 +16,8 @@ bool IsCommandLineMode(const QStringList& arguments);
 // otherwise a QCoreApplication is enough.
 bool CommandLineNeedsGraphics(const QStringList& arguments);
 
-// Runs the command-line mode; the arguments exclude the program name.
-// Returns the exit status.
-int RunCommandLine(const QStringList& arguments);
+// Runs the command-line mode; the arguments, as the system gave them (any
+// bytes), exclude the program name. Project files are taken by these bytes;
+// "-" names standard input. Every file is read once, so pipes work. Returns
+// the exit status: also 1 when standard output could not take the results.
+int RunCommandLine(const QList<QByteArray>& arguments);

@@ -56,23 +56,29 @@ QStringList ProjectCommands::customerTexts() const
     return texts;
 }
 
-bool ProjectCommands::closeActiveProject()
+bool ProjectCommands::mayCloseActiveProject()
 {
     GlobalState& g = globalState();
-    if (!g.ProjectActive)
+    if (!g.ProjectActive || !g.ProjectModified)
         return true;
-    if (g.ProjectModified) {
-        const MessageButton answer =
-            services().message(MessageKind::Information, QStringLiteral("Save active project?"),
-                               MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
-        if (answer == MessageButton::Cancel)
-            return false;
-        // A save that was attempted and failed keeps the project open, so that
-        // its changes are not lost; a cancelled Save As dialog goes on.
-        if (answer == MessageButton::Yes && save() == SaveOutcome::Failed)
-            return false;
-    }
-    g.ProjectActive = false;
+    const MessageButton answer =
+        services().message(MessageKind::Information, QStringLiteral("Save active project?"),
+                           MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
+    if (answer == MessageButton::Cancel)
+        return false;
+    // The user asked for the changes to be kept: unless they are now in a
+    // file (the save failed, its dialog was cancelled or replacing a file was
+    // refused), the command stops and the project stays open as it was.
+    if (answer == MessageButton::Yes && save() != SaveOutcome::Saved)
+        return false;
+    return true;
+}
+
+bool ProjectCommands::closeActiveProject()
+{
+    if (!mayCloseActiveProject())
+        return false;
+    globalState().ProjectActive = false;
     return true;
 }
 
@@ -97,7 +103,9 @@ void ProjectCommands::NewProjectClick()
 
 void ProjectCommands::OpenfilebuttonClick()
 {
-    if (!closeActiveProject())
+    // The open project is closed only when another one takes its place: a
+    // cancelled dialog or a file that cannot be read leaves it open as it was.
+    if (!mayCloseActiveProject())
         return;
     FileDialogRequest request;
     request.title = QStringLiteral("Open Kestrova Energy Saving Estimator File");
@@ -116,7 +124,8 @@ void ProjectCommands::OpenfilebuttonClick()
 
 void ProjectCommands::ReopenProjectFile(const QString& fileName)
 {
-    if (!closeActiveProject())
+    // As Open: the open project stays unless the file is read.
+    if (!mayCloseActiveProject())
         return;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
         services().message(MessageKind::Error, QStringLiteral("File does not exist!"), MessageButton::Ok);
@@ -132,8 +141,7 @@ void ProjectCommands::HISClick(int entry)
     if (entry < 1 || entry > 4)
         return;
     ReopenProjectFile(globalState().RecentFiles[std::size_t(entry - 1)]);
-    // The status line shows the reopened project (or none, when the project
-    // was closed and the file could not be read), not the one before.
+    // The status line shows the reopened project, not the one before.
     m_host.updateStatusLine();
 }
 

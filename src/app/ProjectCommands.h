@@ -63,8 +63,12 @@ private:
     SaveOutcome save();
     SaveOutcome saveAs();
 
-    // The question before a command closes the open project. False when
-    // the command must stop.
+    // The question before a command closes the open project: on Yes the
+    // project is saved. False when the command must stop (Cancel, or Yes and
+    // the project was not saved); the project is still active either way.
+    bool mayCloseActiveProject();
+    // The question, then the open project is closed. False when the command
+    // must stop; nothing has changed then.
     bool closeActiveProject();
     // Reads a project file, first in `firstPass` when that is the check,
     // then loading, and applies it. False when it was not read (already

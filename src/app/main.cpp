@@ -5,7 +5,13 @@
 
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -28,10 +34,26 @@ void commandLineMessages(QtMsgType type, const QMessageLogContext& context, cons
 int main(int argc, char* argv[])
 {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
+    QList<QByteArray> rawArguments;
+    for (int i = 1; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
+        rawArguments << QByteArray(argv[i]);
+    }
 
     if (IsCommandLineMode(arguments)) {
+#ifdef Q_OS_UNIX
+        // Started with standard output closed, the first file opened would
+        // take its place and the results would go nowhere, or into that
+        // file. A descriptor that cannot be written holds the place, so that
+        // the results fail to arrive as they should.
+        if (::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {
+            const int placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (placeholder >= 0 && placeholder != STDOUT_FILENO) {
+                ::dup2(placeholder, STDOUT_FILENO);
+                ::close(placeholder);
+            }
+        }
+#endif
         // The report is painted with the fonts of the system, which only a
         // QGuiApplication provides; the offscreen platform gives them without
         // a display, whatever platform the environment names.
@@ -46,7 +68,7 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationName(QStringLiteral("ksvsave"));
         QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
         InitGlobalState();
-        return RunCommandLine(arguments);
+        return RunCommandLine(rawArguments);
     }
     return RunGui(argc, argv, arguments);
 }

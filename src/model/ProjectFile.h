@@ -132,6 +132,12 @@ public:
 ProjectFileContents ReadProjectFile(const QString& fileName, const ParameterList& table, ReadMode mode,
                                     ProjectProblemHandler& problems);
 
+// Reads the bytes of a project file that were read already (from standard
+// input or a pipe, which can be read only once), as ReadProjectFile reads a
+// file.
+ProjectFileContents ReadProjectData(const QByteArray& bytes, const ParameterList& table, ReadMode mode,
+                                    ProjectProblemHandler& problems);
+
 // Stores the accepted values of a LoadValues read in `table`.
 void ApplyParameterValues(const ProjectFileContents& contents, ParameterList& table);
 
@@ -156,7 +162,10 @@ struct ProjectWriteResult
 // units and currency of the global state and the ten customer texts (Name,
 // Title, Company, Address, City / State / Zip, Country, Telephone, Fax,
 // E-Mail, Project Name) to `fileName`, replacing the file atomically; a failed
-// write leaves an existing file untouched. Shows no message. The date line
+// write leaves an existing file untouched. Where no new file can be created
+// beside it, a writable existing file is written in place (keeping its
+// owner and permissions), and its old bytes are put back when that write
+// fails. Shows no message. The date line
 // holds `date` (today when it is null) in the short date format of `locale`
 // (the system locale unless a caller needs a fixed one).
 ProjectWriteResult WriteProjectFile(const ParameterList& table, const QString& fileName,

@@ -5,6 +5,7 @@
 #include "model/ParameterTable.h"
 #include "model/ProjectFile.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <cerrno>
@@ -28,7 +29,7 @@ enum class ProjectSection
 class ProjectLineReader
 {
 public:
-    explicit ProjectLineReader(QFile& file) : m_file(file) {}
+    explicit ProjectLineReader(QIODevice& file) : m_file(file) {}
 
     // False with `error` set when reading failed.
     bool atEnd(int& error)
@@ -77,7 +78,8 @@ private:
         const qint64 n = m_file.read(m_buffer.data(), m_buffer.size());
         if (n < 0) {
             const int saved = errno;
-            error = FileErrorCode(m_file, saved, m_file.fileName(), false);
+            const auto* file = qobject_cast<QFileDevice*>(&m_file);
+            error = file ? FileErrorCode(*file, saved, file->fileName(), false) : (saved != 0 ? saved : EIO);
             m_buffer.clear();
             m_pos = 0;
             m_finished = true;
@@ -107,7 +109,7 @@ private:
 
     static constexpr qint64 MaximumFileSize = 16 * 1024 * 1024;
 
-    QFile& m_file;
+    QIODevice& m_file;
     QByteArray m_buffer;
     qint64 m_total = 0;
     qsizetype m_pos = 0;
@@ -168,6 +170,7 @@ public:
     }
 
     ProjectFileContents read(const QString& fileName);
+    ProjectFileContents read(QIODevice& device);
 
 private:
     void handleLine(const QString& raw);
@@ -212,6 +215,11 @@ ProjectFileContents ProjectReader::read(const QString& fileName)
         fileError(FileErrorCode(file, saved, fileName, false));
         return m_contents;
     }
+    return read(file);
+}
+
+ProjectFileContents ProjectReader::read(QIODevice& file)
+{
     ProjectLineReader lines(file);
     int error = 0;
     for (;;) {
@@ -432,6 +440,16 @@ ProjectFileContents ReadProjectFile(const QString& fileName, const ParameterList
 {
     ProjectReader reader(table, mode, problems);
     return reader.read(fileName);
+}
+
+ProjectFileContents ReadProjectData(const QByteArray& bytes, const ParameterList& table, ReadMode mode,
+                                    ProjectProblemHandler& problems)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ProjectReader reader(table, mode, problems);
+    return reader.read(buffer);
 }
 
 void ApplyParameterValues(const ProjectFileContents& contents, ParameterList& table)

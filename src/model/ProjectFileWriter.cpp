@@ -5,9 +5,11 @@
 #include "model/ParameterTable.h"
 #include "model/ProjectFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -77,6 +79,28 @@ QByteArray ProjectBytes(const ParameterList& table, const QStringList& customerT
     return bytes;
 }
 
+// The whole file as it is on disk; none when it cannot be read.
+std::optional<QByteArray> CurrentBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// After a failed write in place: puts the old bytes back, as far as the
+// file system lets us.
+void RestoreBytes(const QString& fileName, const QByteArray& old)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    file.write(old);
+#ifdef Q_OS_UNIX
+    ::fsync(file.handle());
+#endif
+}
+
 } // namespace
 
 ProjectWriteResult WriteProjectFile(const ParameterList& table, const QString& fileName,
@@ -88,9 +112,25 @@ ProjectWriteResult WriteProjectFile(const ParameterList& table, const QString& f
 
     // The file is written beside the target and put in its place only when
     // every byte is on disk, so a failure leaves the old file as it was.
-    // Unbuffered, so that a write that stops short (a full disk, a size
-    // limit) is seen here and not lost in a flush when the file is closed.
+    // Where no file can be created beside it (a shared folder, a file the
+    // user was given but not its folder) it is written in place, which keeps
+    // its owner and permissions; the old bytes are kept to be put back if
+    // that write fails. Unbuffered, so that a write that stops short (a full
+    // disk, a size limit) is seen here and not lost in a flush when the file
+    // is closed.
+    const std::optional<QByteArray> old = CurrentBytes(fileName);
     QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
+    // Only a write in place has touched the target.
+    auto restoreOld = [&] {
+        if (old && CurrentBytes(fileName) != old)
+            RestoreBytes(fileName, *old);
+    };
+    auto failAfterOpen = [&](int code) {
+        file.cancelWriting();
+        restoreOld();
+        return ProjectWriteResult{code};
+    };
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int saved = errno;
@@ -99,24 +139,21 @@ ProjectWriteResult WriteProjectFile(const ParameterList& table, const QString& f
     errno = 0;
     if (file.write(bytes) != bytes.size()) {
         const int saved = errno;
-        const int code = FileErrorCode(file, saved, fileName, true);
-        file.cancelWriting();
-        return {code};
+        return failAfterOpen(FileErrorCode(file, saved, fileName, true));
     }
 #ifdef Q_OS_UNIX
     // A file system may take the bytes and fail only when they reach the
     // disk; that failure must not replace the old file either.
     errno = 0;
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
-        const int saved = errno;
-        file.cancelWriting();
-        return {saved};
-    }
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+        return failAfterOpen(errno);
 #endif
     errno = 0;
     if (!file.commit()) {
         const int saved = errno;
-        return {FileErrorCode(file, saved, fileName, true)};
+        const int code = FileErrorCode(file, saved, fileName, true);
+        restoreOld();
+        return {code};
     }
     return {};
 }

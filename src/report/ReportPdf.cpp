@@ -91,7 +91,7 @@ bool AppendPdfInfo(QByteArray& pdf, const QList<QPair<QByteArray, QString>>& ent
     return true;
 }
 
-bool WriteReportPdf(const PreparedReport& report, const QString& path, QString* error)
+bool RenderReportPdf(const PreparedReport& report, QByteArray& pdf, QString* error)
 {
     auto fail = [error](const QString& reason) {
         if (error)
@@ -99,9 +99,7 @@ bool WriteReportPdf(const PreparedReport& report, const QString& path, QString* 
         return false;
     };
 
-    // The document is made in memory first, so that nothing touches the
-    // target folder before it is complete.
-    QByteArray pdf;
+    pdf.clear();
     {
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
@@ -121,6 +119,22 @@ bool WriteReportPdf(const PreparedReport& report, const QString& path, QString* 
                              {"Subject", ReportPdfSubject()},
                              {"Producer", ReportPdfProducer()}}))
         return fail(QStringLiteral("The PDF document information could not be written."));
+    return true;
+}
+
+bool WriteReportPdf(const PreparedReport& report, const QString& path, QString* error)
+{
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+
+    // The document is made in memory first, so that nothing touches the
+    // target folder before it is complete.
+    QByteArray pdf;
+    if (!RenderReportPdf(report, pdf, error))
+        return false;
 
     // A temporary file beside the target, renamed over it once written and
     // flushed to disk; on any failure it is removed again.

@@ -5,6 +5,10 @@
 
 struct PreparedReport;
 
+// The report as a PDF document in memory, as WriteReportPdf writes it. False
+// with *error set when it cannot be made.
+bool RenderReportPdf(const PreparedReport& report, QByteArray& pdf, QString* error = nullptr);
+
 // Writes the report as a PDF file: two Letter pages with the fonts embedded
 // and the document information title "Energy Saving Estimator", author and
 // creator a single blank, this program's subject and producer. The file is

@@ -79,6 +79,38 @@ class TestCommandLine : public QObject
         return r;
     }
 
+    struct ShellRun
+    {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    // Runs a shell script (bash) in the test folder with the program on the
+    // PATH and $EXAMPLE naming the example project; output kept as bytes.
+    ShellRun shell(const QString& script)
+    {
+        QProcessEnvironment env =
+            headless(m_dir.filePath(QStringLiteral("config")), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("PATH"),
+                   QStringLiteral(KSV_BIN_DIR ":") + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("EXAMPLE"), example());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_dir.path());
+        p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script});
+        ShellRun r;
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(name);
@@ -181,6 +213,127 @@ private Q_SLOTS:
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err, QStringLiteral("No such file or directory\n"));
         QCOMPARE(r.out, QString());
+    }
+
+    // Project files that can be read only once, or whose name is not UTF-8,
+    // give the same results as the file itself.
+    void inputsThatAreNotPlainNames_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>(
+            "leads"); // before the M004 line of each file, split by '|'; empty: one file
+        QTest::newRow("- is standard input") << "ksvsave --calc - < \"$EXAMPLE\"" << QByteArray();
+        QTest::newRow("- from a pipe") << "cat \"$EXAMPLE\" | ksvsave --calc -" << QByteArray();
+        QTest::newRow("/dev/stdin from a pipe")
+            << "cat \"$EXAMPLE\" | ksvsave --calc /dev/stdin" << QByteArray();
+        QTest::newRow("a process substitution") << "ksvsave --calc <(cat \"$EXAMPLE\")" << QByteArray();
+        QTest::newRow("a named pipe, writer first")
+            << "rm -f fifo1 && mkfifo fifo1 && { cat \"$EXAMPLE\" > fifo1 & } && ksvsave --calc fifo1"
+            << QByteArray();
+        QTest::newRow("a named pipe, writer later")
+            << "rm -f fifo2; mkfifo fifo2; { sleep 1; cat \"$EXAMPLE\" > fifo2; } & "
+               "ksvsave --calc fifo2; s=$?; wait; exit $s"
+            << QByteArray();
+        QTest::newRow("a name in Latin-1") << "cp \"$EXAMPLE\" \"$(printf 'caf\\351.KSVProj')\" && ksvsave "
+                                              "--calc \"$(printf 'caf\\351.KSVProj')\""
+                                           << QByteArray();
+        QTest::newRow("two files, one of them standard input")
+            << "cp \"$EXAMPLE\" \"$(printf 'caf\\351.KSVProj')\" && "
+               "ksvsave --calc - \"$(printf 'caf\\351.KSVProj')\" < \"$EXAMPLE\" | grep -a M004"
+            << QByteArray("-\t|caf\xe9"
+                          ".KSVProj\t");
+    }
+    void inputsThatAreNotPlainNames()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, leads);
+        const Run plain = run({"--calc", example()});
+        QCOMPARE(plain.status, 0);
+        const ShellRun r = shell(script);
+        QCOMPARE(QString::fromUtf8(r.err), QString());
+        QCOMPARE(r.status, 0);
+        if (leads.isEmpty()) {
+            QCOMPARE(QString::fromUtf8(r.out), plain.out);
+        } else {
+            // The name is written as the system gave it, byte for byte.
+            QByteArray expected;
+            for (const QByteArray& lead : leads.split('|'))
+                expected += lead + "M004\t1.580 Years\n";
+            QCOMPARE(r.out, expected);
+        }
+    }
+
+    void anInputThatIsAFolderOrNeverEnds()
+    {
+        const ShellRun folder = shell(QStringLiteral("ksvsave --calc ."));
+        QCOMPARE(folder.status, 1);
+        QCOMPARE(QString::fromUtf8(folder.err), QStringLiteral("Is a directory\n"));
+        const ShellRun zero = shell(QStringLiteral("ksvsave --calc /dev/zero"));
+        QCOMPARE(zero.status, 1);
+        QCOMPARE(QString::fromUtf8(zero.err), QStringLiteral("File too large\n"));
+    }
+
+    // Results that standard output cannot take are a failure, with the
+    // system's reason.
+    void standardOutputThatFails_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("calc, full disk") << "ksvsave --calc \"$EXAMPLE\" > /dev/full"
+                                         << "ksvsave: standard output: No space left on device\n";
+        QTest::newRow("calc, closed") << "ksvsave --calc \"$EXAMPLE\" >&-"
+                                      << "ksvsave: standard output: Bad file descriptor\n";
+        QTest::newRow("two files, full disk") << "ksvsave --calc \"$EXAMPLE\" \"$EXAMPLE\" > /dev/full"
+                                              << "ksvsave: standard output: No space left on device\n";
+        QTest::newRow("version, full disk") << "ksvsave --version > /dev/full"
+                                            << "ksvsave: standard output: No space left on device\n";
+        QTest::newRow("help, closed") << "ksvsave --help >&-"
+                                      << "ksvsave: standard output: Bad file descriptor\n";
+    }
+    void standardOutputThatFails()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, err);
+        const ShellRun r = shell(script);
+        QCOMPARE(QString::fromUtf8(r.err), err);
+        QCOMPARE(r.status, 1);
+    }
+
+    // The report's project file and its output may be standard input and
+    // output or pipes.
+    void reportThroughPipes_data()
+    {
+        QTest::addColumn<QString>("script"); // leaves the report in piped.pdf
+        QTest::newRow("standard input")
+            << "cat \"$EXAMPLE\" | ksvsave --report --format pdf --out piped.pdf -";
+        QTest::newRow("standard output") << "ksvsave --report --format pdf --out - \"$EXAMPLE\" > piped.pdf";
+        QTest::newRow("standard input to standard output")
+            << "cat \"$EXAMPLE\" | ksvsave --report --format pdf --out - - | cat > piped.pdf";
+        QTest::newRow("a named pipe")
+            << "rm -f out.fifo; mkfifo out.fifo; { cat out.fifo > piped.pdf & }; "
+               "ksvsave --report --format pdf --out out.fifo \"$EXAMPLE\"; s=$?; wait; exit $s";
+    }
+    void reportThroughPipes()
+    {
+        requirePoppler();
+        QFETCH(QString, script);
+        QFile::remove(m_dir.filePath(QStringLiteral("piped.pdf")));
+        const ShellRun r = shell(script);
+        QCOMPARE(QString::fromUtf8(r.err), QString());
+        QCOMPARE(r.status, 0);
+        const QString text =
+            pdfTool(QStringLiteral("pdftotext"), m_dir.filePath(QStringLiteral("piped.pdf"))).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Bright Wave Car Wash")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("5.529 Years")));
+    }
+
+    void reportToAFullStandardOutput()
+    {
+        const ShellRun r =
+            shell(QStringLiteral("ksvsave --report --format pdf --out - \"$EXAMPLE\" > /dev/full"));
+        QCOMPARE(QString::fromUtf8(r.err),
+                 QStringLiteral("ksvsave: standard output: No space left on device\n"));
+        QCOMPARE(r.status, 1);
     }
 
     void usage_data()

@@ -203,10 +203,67 @@ private Q_SLOTS:
         QVERIFY(globalState().ProjectActive);
         QVERIFY(globalState().ProjectModified);
 
-        // A cancelled Save As dialog lets the program close.
+        // A cancelled Save As dialog keeps it open too.
         globalState().ProjectFileName.clear();
         desktop.answer(MessageButton::Yes, "Save active project?");
-        QVERIFY(commands.FormCloseQuery());
+        QVERIFY(!commands.FormCloseQuery());
+        QVERIFY(globalState().ProjectActive);
+        QVERIFY(globalState().ProjectModified);
+        QCOMPARE(desktop.pendingAnswers(), 0);
+    }
+
+    // "Save active project?" answered Yes, and the project is not saved after
+    // all: every command that would close it stops, and it stays as it was.
+    void anUnsavedYesStopsTheCommand_data()
+    {
+        QTest::addColumn<QString>("command"); // close, new, open, reopen
+        QTest::addColumn<QString>("save");    // how the save ended: cancel, refuse, fail
+        const QStringList commands{"close", "new", "open", "reopen"};
+        for (const QString& command : commands)
+            for (const char* save : {"cancel", "refuse", "fail"})
+                QTest::addRow("%s, %s", qPrintable(command), save) << command << QString::fromLatin1(save);
+    }
+    void anUnsavedYesStopsTheCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, save);
+        writeText("taken.KSVProj", "old bytes");
+        writeText("other.KSVProj", "[APPLICATION]\r\nFAN\r\n[POWER]\r\nKW\r\n[CURRENCY MODE]\r\n0\r\n");
+        startChangedProject();
+        GlobalState& g = globalState();
+        g.RecentFiles[0] = path("other.KSVProj");
+        m_host.title = QStringLiteral("before");
+        ScriptedDesktopServices desktop;
+        desktop.answer(MessageButton::Yes, "Save active project?");
+        if (save == QLatin1String("cancel")) {
+            // no name chosen in the Save As dialog
+        } else if (save == QLatin1String("refuse")) {
+            desktop.queueSaveFileName(path("taken.KSVProj"));
+            desktop.answer(MessageButton::No,
+                           path("taken.KSVProj") + " already exists!\rDo you want to replace it");
+        } else {
+            g.ProjectFileName = path("no-such-folder/site.KSVProj");
+            desktop.answer(MessageButton::Ok, "No such file or directory");
+        }
+        const QString fileName = g.ProjectFileName;
+        ProjectCommands commands(m_host, m_texts);
+        if (command == QLatin1String("close"))
+            QVERIFY(!commands.FormCloseQuery());
+        else if (command == QLatin1String("new"))
+            commands.NewProjectClick();
+        else if (command == QLatin1String("open"))
+            commands.OpenfilebuttonClick();
+        else
+            commands.HISClick(1);
+        QCOMPARE(desktop.pendingAnswers(), 0);
+        QCOMPARE(desktop.fileDialogs().size(), save == QLatin1String("fail") ? 0 : 1); // only Save As
+        QVERIFY(g.ProjectActive);
+        QVERIFY(g.ProjectModified);
+        QCOMPARE(g.ProjectFileName, fileName);
+        QCOMPARE(m_host.title, QStringLiteral("before"));
+        QCOMPARE(m_host.guideShown, 0);
+        QCOMPARE(m_host.formShown, 0);
+        QCOMPARE(readAll(path("taken.KSVProj")), QByteArray("old bytes"));
     }
 
     void newProject_data()
@@ -297,20 +354,65 @@ private Q_SLOTS:
         QCOMPARE(m_host.statusUpdates, statusUpdates + 1); // the name may have changed in the form
     }
 
-    void aFailedOpenLeavesNoProject()
+    // Another project is opened only when its file is read: a cancelled dialog
+    // or a failed read leaves the open one as it was.
+    void aFailedOrCancelledOpenKeepsTheOpenProject_data()
     {
+        QTest::addColumn<QString>("how"); // dialog, read, reopen, missing
+        QTest::addColumn<bool>("modified");
+        for (bool modified : {false, true}) {
+            const char* m = modified ? "changed, No" : "unchanged";
+            QTest::addRow("dialog cancelled, %s", m) << "dialog" << modified;
+            QTest::addRow("read failed, %s", m) << "read" << modified;
+            QTest::addRow("reopen failed, %s", m) << "reopen" << modified;
+            QTest::addRow("reopened file missing, %s", m) << "missing" << modified;
+        }
+    }
+    void aFailedOrCancelledOpenKeepsTheOpenProject()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, modified);
         ScriptedDesktopServices desktop;
         ProjectCommands commands(m_host, m_texts);
-        globalState().ProjectActive = true; // unchanged project: closed without a question
+        GlobalState& g = globalState();
+        g.ProjectActive = true;
+        g.ProjectModified = modified;
+        g.ProjectFileName = path("site.KSVProj");
+        m_host.title = QStringLiteral("Kestrova Energy Saving Estimator: site.KSVProj");
         writeText("empty.KSVProj", "");
-        desktop.queueOpenFileName(path("empty.KSVProj"));
-        desktop.answer(MessageButton::Ok, "Application Information is Missing! Unable to load this file.");
-        desktop.answer(MessageButton::Ok, "Power Mode Information is Missing! Unable to load this file.");
-        desktop.answer(MessageButton::Ok, "Currency Mode Information is Missing! Unable to load this file.");
-        commands.OpenfilebuttonClick();
-        QVERIFY(!globalState().ProjectActive);
+        g.RecentFiles[0] = path(how == QLatin1String("missing") ? "gone.KSVProj" : "empty.KSVProj");
+        if (modified)
+            desktop.answer(MessageButton::No, "Save active project?");
+        if (how == QLatin1String("dialog"))
+            desktop.queueOpenFileName(QString());
+        else if (how == QLatin1String("read"))
+            desktop.queueOpenFileName(path("empty.KSVProj"));
+        if (how == QLatin1String("missing")) {
+            desktop.answer(MessageButton::Ok, "File does not exist!");
+        } else if (how != QLatin1String("dialog")) {
+            desktop.answer(MessageButton::Ok,
+                           "Application Information is Missing! Unable to load this file.");
+            desktop.answer(MessageButton::Ok, "Power Mode Information is Missing! Unable to load this file.");
+            desktop.answer(MessageButton::Ok,
+                           "Currency Mode Information is Missing! Unable to load this file.");
+        }
+        if (how == QLatin1String("dialog") || how == QLatin1String("read"))
+            commands.OpenfilebuttonClick();
+        else
+            commands.HISClick(1);
+        QCOMPARE(desktop.pendingAnswers(), 0);
+        QVERIFY(g.ProjectActive);
+        QCOMPARE(g.ProjectModified, modified);
+        QCOMPARE(g.ProjectFileName, path("site.KSVProj"));
+        QCOMPARE(m_host.title, QStringLiteral("Kestrova Energy Saving Estimator: site.KSVProj"));
         QCOMPARE(m_host.statusUpdates, 1);
-        QCOMPARE(globalState().RecentFiles[0], QString());
+        QCOMPARE(m_host.formShown, 0);
+        QCOMPARE(g.RecentFiles[1], QString()); // nothing added
+
+        // Save still writes the open project.
+        desktop.answer(MessageButton::Ok, "Estimation Saved!");
+        QVERIFY(commands.SavefilebuttonClick());
+        QVERIFY(QFile::exists(path("site.KSVProj")));
     }
 
     void aFailedReadChangesNothing_data()

@@ -501,6 +501,188 @@ private Q_SLOTS:
         QCOMPARE(desktop.messageTexts(), (QStringList{"Save active project?", "Estimation Saved!"}));
     }
 
+    // "Save active project?" answered Yes and the Save As dialog cancelled:
+    // the command stops and the changed project stays open as it was.
+    void aCancelledSaveStopsTheCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("closing the program") << "close";
+        QTest::newRow("new project") << "new";
+        QTest::newRow("open project") << "open";
+        QTest::newRow("recent entry") << "reopen";
+    }
+    void aCancelledSaveStopsTheCommand()
+    {
+        QFETCH(QString, command);
+        ScriptedDesktopServices desktop;
+        laterStart();
+        const QString other = path("other.KSVProj");
+        writeFile(other, projectFile("FAN", "HP", "P001=A1-01=10;\r\n"));
+        TReg(TReg::programKey()).WriteString("FHIS", "H1", other);
+        start();
+        showMainWindow();
+        TFANFORM* form = forms().FANFORM;
+        newProject([&] {
+            click(form, "ContinueButton");
+            auto* edit = child<QLineEdit>(form, "A103");
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, "1");
+            QTest::keyClick(edit, Qt::Key_Tab);
+            form->close();
+        });
+        TForm1* main = forms().Form1;
+        QVERIFY(globalState().ProjectModified);
+        const QString typed = form->text("A103");
+        const float value = parameterTable().Current[3].Value;
+        bool guideShown = false;
+        whenModal(forms().GuideIt, [&] {
+            guideShown = true;
+            forms().GuideIt->close();
+        });
+        bool formShown = false;
+        whenModal(form, [&] {
+            formShown = true;
+            form->close();
+        });
+
+        desktop.answer(MessageButton::Yes, "Save active project?");
+        // The Save As dialog is cancelled: no name is queued.
+        if (command == QLatin1String("close"))
+            QVERIFY(!main->close());
+        else if (command == QLatin1String("new"))
+            pressToolbarButton("&New Project");
+        else if (command == QLatin1String("open"))
+            pressToolbarButton("Open Project");
+        else
+            recentEntry(1)->trigger();
+        QCOMPARE(desktop.messageTexts(), QStringList{"Save active project?"});
+        QCOMPARE(desktop.fileDialogs().size(), 1);
+        QCOMPARE(desktop.fileDialogs().constFirst().title, "Save Kestrova Energy Saving Estimator File");
+        QVERIFY(!guideShown);
+        QVERIFY(!formShown);
+        QVERIFY(main->isVisible());
+        QVERIFY(globalState().ProjectActive);
+        QVERIFY(globalState().ProjectModified);
+        QVERIFY(globalState().ProjectFileName.isEmpty());
+        QCOMPARE(statusText("StatusPanel3"), "Active");
+        QCOMPARE(main->windowTitle(), "Kestrova Energy Saving Estimator");
+        QCOMPARE(form->text("A103"), typed);
+        QCOMPARE(parameterTable().Current[3].Value, value);
+
+        // The changes are still there to be saved.
+        desktop.queueSaveFileName(path("kept"));
+        desktop.answer(MessageButton::Ok, "Estimation Saved!");
+        pressToolbarButton("Save Project");
+        QVERIFY(readAll(path("kept.KSVProj")).contains("\r\nP003=A1-03=3501;"));
+    }
+
+    // Opening another project that is not read (the dialog cancelled, or a
+    // read that stops half-way in its check or its load) leaves the open
+    // project exactly as it was.
+    void aFailedOpenKeepsTheOpenProject_data()
+    {
+        QTest::addColumn<QString>("how");           // open, reopen
+        QTest::addColumn<QByteArray>("parameters"); // of the file that fails; empty: dialog cancelled
+        QTest::addColumn<QStringList>("messages");  // Cancel stops the read where it fails
+        QTest::addColumn<bool>("changed");          // the open project has changes, answered No
+        const QByteArray badLine = "P001=A1-01=20;\r\nP003=A1-03=500;\r\nP004=A1-04=x;\r\nP005=A1-05=60;\r\n";
+        const QByteArray outOfRange =
+            "P001=A1-01=20;\r\nP003=A1-03=500;\r\nP005=A1-05=9999;\r\nP006=A1-06=80;\r\n";
+        QTest::newRow("dialog cancelled") << "open" << QByteArray() << QStringList{} << false;
+        QTest::newRow("check stops half-way")
+            << "open" << badLine << QStringList{"Error in line : 15 !"} << false;
+        QTest::newRow("load stops half-way")
+            << "open" << outOfRange
+            << QStringList{"Parameter A1-05 out of range !", "Parameter A1-05 does not match !"} << false;
+        QTest::newRow("recent entry stops half-way")
+            << "reopen" << badLine << QStringList{"Error in line : 15 !"} << false;
+        QTest::newRow("changed project, load stops half-way")
+            << "open" << outOfRange
+            << QStringList{"Save active project?", "Parameter A1-05 out of range !",
+                           "Parameter A1-05 does not match !"}
+            << true;
+    }
+    void aFailedOpenKeepsTheOpenProject()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, parameters);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, changed);
+        ScriptedDesktopServices desktop;
+        laterStart();
+        const QString site = path("site.KSVProj");
+        writeFile(site, projectFile("FAN", "KW", "P001=A1-01=10;\r\nP003=A1-03=300;\r\nP005=A1-05=40;\r\n"));
+        const QString bad = path("bad.KSVProj");
+        if (!parameters.isEmpty())
+            writeFile(bad, projectFile("FAN", "HP", parameters, "Other Name\r\nBuyer\r\nOther Wash\r\n"));
+        TReg(TReg::programKey()).WriteString("FHIS", "H1", bad);
+        start();
+        showMainWindow();
+        TForm1* main = forms().Form1;
+        TFANFORM* form = forms().FANFORM;
+        whenModal(form, [form] { form->close(); });
+        desktop.queueOpenFileName(site);
+        pressToolbarButton("Open Project");
+        QCOMPARE(main->windowTitle(), "Kestrova Energy Saving Estimator: site.KSVProj");
+        globalState().ProjectModified = changed;
+
+        // Everything the user sees of the open project, and what it holds.
+        auto snapshot = [&] {
+            const GlobalState& g = globalState();
+            QStringList all{"title=" + main->windowTitle(),
+                            "status1=" + statusText("StatusPanel1"),
+                            "status3=" + statusText("StatusPanel3"),
+                            "active=" + QString::number(g.ProjectActive),
+                            "modified=" + QString::number(g.ProjectModified),
+                            "file=" + g.ProjectFileName,
+                            "kW=" + QString::number(g.PowerInKW),
+                            "currency=" + QString::number(g.CurrencyMode) + g.CurrencySymbol,
+                            "kind=" + QString::number(g.LoadedApplicationKind) + g.ApplicationName};
+            for (int i = 1; i <= 20; ++i)
+                all << QStringLiteral("P%1=%2").arg(i).arg(double(parameterTable().Current[i].Value));
+            for (const Entry& e : SystemTyped)
+                all << QString::fromLatin1(e.field) + "=" + form->text(QString::fromLatin1(e.field));
+            for (const QString& f : CustomerFields)
+                all << f + "=" + form->text(f);
+            for (int i = 1; i <= 4; ++i)
+                all << QStringLiteral("HIS%1=").arg(i) +
+                           (recentEntry(i)->isVisible() ? recentEntry(i)->text() : "");
+            return all;
+        };
+        const QStringList before = snapshot();
+        QVERIFY(before.contains("A101=10"));
+        QVERIFY(before.contains("PREPFOR=Lee Moreno"));
+
+        bool formShown = false;
+        whenModal(form, [&] {
+            formShown = true;
+            form->close();
+        });
+        // The read is stopped at the bad line or the refused value.
+        for (const QString& m : messages)
+            desktop.answer(m == QLatin1String("Save active project?")      ? MessageButton::No
+                           : m.endsWith(QLatin1String("does not match !")) ? MessageButton::Ok
+                                                                           : MessageButton::Cancel,
+                           m);
+        if (how == QLatin1String("open")) {
+            desktop.queueOpenFileName(parameters.isEmpty() ? QString() : bad);
+            pressToolbarButton("Open Project");
+            QCOMPARE(desktop.fileDialogs().size(), 2);
+        } else {
+            recentEntry(2)->trigger();
+        }
+        QCOMPARE(desktop.messageTexts(), messages);
+        QVERIFY(!formShown);
+        QCOMPARE(snapshot(), before);
+
+        // Save writes the open project into its own file.
+        desktop.answer(MessageButton::Ok, "Estimation Saved!");
+        pressToolbarButton("Save Project");
+        QVERIFY(readAll(site).contains("\r\nP003=A1-03=300;"));
+        QVERIFY(readAll(site).contains("\r\nLee Moreno\r\n"));
+    }
+
     void closingTheFormChecksTheFieldBeingTyped_data()
     {
         QTest::addColumn<QString>("field");

@@ -773,20 +773,40 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     }
 
+    // A folder where no file can be created: the file is written in place
+    // when it is writable itself, and a failure leaves its old bytes.
+    void saveIntoReadOnlyFolder_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<qint64>("sizeLimit"); // 0: none
+        QTest::addColumn<int>("error");        // 0: saved
+        QTest::newRow("writable file") << 0646 << qint64(0) << 0;
+        QTest::newRow("read-only file") << 0444 << qint64(0) << EACCES;
+        QTest::newRow("writable file, write stops midway") << 0666 << qint64(600) << EFBIG;
+    }
     void saveIntoReadOnlyFolder()
     {
+        QFETCH(int, fileMode);
+        QFETCH(qint64, sizeLimit);
+        QFETCH(int, error);
         QTemporaryDir top;
         QVERIFY(top.isValid());
         QVERIFY(chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
         const QString folder = top.filePath(QStringLiteral("readonly"));
         QVERIFY(QDir().mkdir(folder));
         const QString target = folder + QStringLiteral("/site.KSVProj");
-        const QByteArray old = fileBytes(KSV_TEST_DATA "/projectfile/golden.KSVProj");
+        const QByteArray old = "old project\r\n";
         putFile(target, old);
-        // Only the folder is read-only: the file itself could be replaced.
-        QVERIFY(chmod(QFile::encodeName(target).constData(), 0666) == 0);
+        QVERIFY(chmod(QFile::encodeName(target).constData(), mode_t(fileMode)) == 0);
         QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-        const auto before = folderContents(folder);
+        auto expected = folderContents(folder);
+        if (error == 0) {
+            // The bytes the same save gives in a folder where it may create files.
+            QVERIFY(WriteProjectFile(parameterTable().Current, path("expected.KSVProj"), goldenCustomer,
+                                     QDate(2026, 3, 14), QLocale(QLocale::English, QLocale::UnitedStates))
+                        .written());
+            expected[QStringLiteral("site.KSVProj")] = fileBytes(path("expected.KSVProj"));
+        }
 
         const ChildResult child = runInChild([&](QByteArray& out) {
             if (geteuid() == 0) {
@@ -794,15 +814,25 @@ private Q_SLOTS:
                 if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
                     return 3;
             }
+            if (sizeLimit > 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 4;
+            }
             return writeAndReport(target, out);
         });
         chmod(QFile::encodeName(folder).constData(), 0755);
         if (child.status == 3)
             QSKIP("cannot change to an ordinary user to test a read-only folder");
         QCOMPARE(child.status, 0);
-        QCOMPARE(QString::fromUtf8(child.output).split('\n', Qt::SkipEmptyParts),
-                 (QStringList{"false", "W|" + systemText(EACCES)}));
-        QCOMPARE(folderContents(folder), before);
+        const QStringList messages = error == 0 ? QStringList{"true", "I|Estimation Saved!"}
+                                                : QStringList{"false", "W|" + systemText(error)};
+        QCOMPARE(QString::fromUtf8(child.output).split('\n', Qt::SkipEmptyParts), messages);
+        QCOMPARE(folderContents(folder), expected);
+        struct stat info;
+        QVERIFY(stat(QFile::encodeName(target).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 07777), fileMode);
     }
 
     void saveFailsMidway()
