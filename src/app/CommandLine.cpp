@@ -10,7 +10,7 @@
 #include "properties/ProgramOptions.h"
 #include "properties/StoredUpdateSettings.h"
 #include "report/EnergyReport.h"
-#include "report/ReportPdf.h"
+#include "report/ReportExport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ namespace {
 
 const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
                           "       ksvsave --calc FILE...\n"
-                          "       ksvsave --report --format pdf --out PATH FILE...\n"
+                          "       ksvsave --report --format FORMAT --out PATH FILE...\n"
                           "       ksvsave --help | --version\n"
                           "\n"
                           "Without options the program starts its window and opens PROJECT-FILE, if given.\n"
@@ -40,11 +40,17 @@ const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
                           "  --report        write the two-page energy report of each project file,\n"
                           "                  with the dealer texts, switches and logo of the program\n"
                           "                  properties. Needs no display.\n"
-                          "    --format pdf  the format of the report (pdf).\n"
+                          "    --format FORMAT  the format of the report: pdf, rtf, html, xlsx (an\n"
+                          "                  Excel workbook), gif, bmp, jpeg (one picture per page,\n"
+                          "                  150 dpi) or tiff (one picture file of both pages).\n"
                           "    --out PATH    with one FILE: the report file to write (an existing\n"
                           "                  folder: the report goes into it, named as below). With\n"
                           "                  several FILEs: an existing folder; each report is named\n"
-                          "                  after its project file (site.KSVProj gives site.pdf). A\n"
+                          "                  after its project file and the format (site.KSVProj\n"
+                          "                  gives site.pdf, site.rtf, site.html, site.xlsx, site.tif,\n"
+                          "                  site.jpg ...). gif, bmp and jpeg put the page number\n"
+                          "                  before the suffix: report.gif gives report.1.gif and\n"
+                          "                  report.2.gif. A\n"
                           "                  report that would overwrite the report of another FILE of\n"
                           "                  the same call, or one of its FILEs, is not written and\n"
                           "                  counts as an error. Existing reports are replaced.\n"
@@ -199,7 +205,7 @@ QString fileKey(const QString& path)
 
 struct ReportRequest
 {
-    QString format;
+    ExportFormat format = ExportFormat::Pdf;
     QString out;
     QStringList files;
 };
@@ -209,6 +215,7 @@ struct ReportRequest
 std::optional<ReportRequest> parseReport(const QStringList& arguments, QString& problem)
 {
     ReportRequest request;
+    QString format;
     qsizetype i = 1;
     bool formatGiven = false;
     bool outGiven = false;
@@ -236,15 +243,18 @@ std::optional<ReportRequest> parseReport(const QStringList& arguments, QString& 
             return std::nullopt;
         }
         given = true;
-        (isFormat ? request.format : request.out) = arguments.at(++i);
+        (isFormat ? format : request.out) = arguments.at(++i);
     }
     request.files = arguments.mid(i);
     if (!formatGiven) {
-        problem = QStringLiteral("--report needs --format pdf");
+        problem = QStringLiteral("--report needs --format FORMAT");
         return std::nullopt;
     }
-    if (request.format != QLatin1String("pdf")) {
-        problem = QStringLiteral("unknown report format %1 (known: pdf)").arg(request.format);
+    if (const std::optional<ExportFormat> known = ExportFormatFromName(format)) {
+        request.format = *known;
+    } else {
+        problem = QStringLiteral("unknown report format %1 (known: %2)")
+                      .arg(format, ExportFormatNameList().join(QStringLiteral(", ")));
         return std::nullopt;
     }
     if (!outGiven) {
@@ -270,6 +280,8 @@ int report(const ReportRequest& request)
     Batch batch;
     const ReportOptions options = ReportOptionsFromProgram(batch.options());
     const bool intoFolder = QFileInfo(request.out).isDir();
+    // Every prepared report has the template's pages.
+    const int pageCount = int(LoadEnergyReportTemplate().pages.size());
     // Two project files of the same name in different folders would give the
     // same report name; the second is refused rather than overwriting the first.
     QHash<QString, QString> written; // report path -> the project file it came from
@@ -282,20 +294,28 @@ int report(const ReportRequest& request)
         const QString& file = request.files.at(i);
         showProgress(i, int(request.files.size()), file);
         const QString prefix = file + QStringLiteral(": ");
-        const QString target =
-            intoFolder
-                ? QDir(request.out).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"))
-                : request.out;
-        const QString key = fileKey(target);
-        if (projects.contains(key)) {
-            printTo(stderr, prefix + QStringLiteral("Not written: %1 is a project file of this run")
-                                         .arg(QDir::toNativeSeparators(target)));
-            status = 1;
-            continue;
+        const QString target = intoFolder
+                                   ? QDir(request.out)
+                                         .filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') +
+                                                   ExportFormatSuffix(request.format))
+                                   : request.out;
+        // The picture formats write a file per page; none of them may take
+        // the place of a project file or of another report of this call.
+        const QStringList targets = ExportTargetFiles(request.format, target, pageCount);
+        QString refusal;
+        for (const QString& each : targets) {
+            const QString key = fileKey(each);
+            if (projects.contains(key))
+                refusal = QStringLiteral("Not written: %1 is a project file of this run")
+                              .arg(QDir::toNativeSeparators(each));
+            else if (written.contains(key))
+                refusal = QStringLiteral("Not written: %1 is the report of %2 in this run")
+                              .arg(QDir::toNativeSeparators(each), written.value(key));
+            if (!refusal.isEmpty())
+                break;
         }
-        if (written.contains(key)) {
-            printTo(stderr, prefix + QStringLiteral("Not written: %1 is the report of %2 in this run")
-                                         .arg(QDir::toNativeSeparators(target), written.value(key)));
+        if (!refusal.isEmpty()) {
+            printTo(stderr, prefix + refusal);
             status = 1;
             continue;
         }
@@ -305,15 +325,17 @@ int report(const ReportRequest& request)
             status = 1;
             continue;
         }
+        const PreparedReport prepared = PrepareEnergyReport(texts, options);
         QString error;
-        if (!WriteReportPdf(PrepareEnergyReport(texts, options), target, &error)) {
+        if (!WriteReportFile(prepared, request.format, target, {}, &error)) {
             printTo(stderr, prefix + error);
             status = 1;
             continue;
         }
         // Taken once the report is there, so that its key names the written
         // file even when the folder was reached through a link.
-        written.insert(fileKey(target), file);
+        for (const QString& each : targets)
+            written.insert(fileKey(each), file);
     }
     std::fflush(stderr);
     setServices(previous);
