@@ -20,6 +20,15 @@ namespace {
 
 const QString ExportFailed = QStringLiteral("An error occurred during export of the report !");
 
+// The file chooser's filter for a format.
+QString fileFilter(ExportFormat format)
+{
+    static const char* const kinds[] = {"PDF file",    "RTF file",    "HTML file",    "Excel workbook",
+                                        "GIF picture", "BMP picture", "JPEG picture", "TIFF picture"};
+    const QString suffix = ExportFormatSuffix(format);
+    return QStringLiteral("%1 (*.%2)|*.%2|").arg(QLatin1String(kinds[int(format)]), suffix);
+}
+
 } // namespace
 
 const QStringList& ExportFormatNames()
@@ -168,10 +177,8 @@ void ReportCommands::exportTo(ExportFormat format)
     }
     FileDialogRequest request;
     request.title = QStringLiteral("Export Energy Estimation Report");
-    const QString suffix = ExportFormatSuffix(format);
-    request.filter = ExportFormatNames().at(int(format)) + QStringLiteral(" (*.") + suffix +
-                     QStringLiteral(")|*.") + suffix + QLatin1Char('|');
-    request.defaultSuffix = suffix;
+    request.filter = fileFilter(format);
+    request.defaultSuffix = ExportFormatSuffix(format);
     // An existing file is replaced without a question.
     request.confirmOverwrite = false;
     const QString path = services().saveFileName(request);
