@@ -297,7 +297,10 @@ QByteArray htmlDocument(const PreparedReport& report)
                                  "<style>\nbody { margin: 0; }\n"
                                  ".page { position: relative; overflow: hidden; margin: 0 0 4mm 0; "
                                  "border: 1px solid #c0c0c0; font-family: '%3', 'Liberation Sans', Arial, "
-                                 "sans-serif; }\n</style>\n</head>\n<body>\n")
+                                 "sans-serif; }\n"
+                                 "@page { size: letter; margin: 0; }\n"
+                                 "@media print { .page { border: none; margin: 0; break-after: page; } "
+                                 "}\n</style>\n</head>\n<body>\n")
                       .arg(QLatin1String(ProgramVersion), title.toHtmlEscaped(), ReportFontFamily());
     for (int p = 0; p < report.pages.size(); ++p) {
         const ReportPage& page = report.pages.at(p);
