@@ -61,6 +61,7 @@ TFANFORM::TFANFORM(QWidget* parent) : QDialog(parent)
     setFont(formFont);
 
     m_report = std::make_unique<ReportCommands>([this] { return prepareReport(); }, this);
+    m_report->setCustomerAddress([this] { return text(QStringLiteral("EmailFor")); });
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);

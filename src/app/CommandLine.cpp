@@ -11,7 +11,7 @@
 #include "properties/ProgramOptions.h"
 #include "properties/StoredUpdateSettings.h"
 #include "report/EnergyReport.h"
-#include "report/ReportPdf.h"
+#include "report/ReportExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,7 @@ namespace {
 
 const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
                           "       ksvsave --calc FILE...\n"
-                          "       ksvsave --report --format pdf --out PATH FILE...\n"
+                          "       ksvsave --report --format FORMAT --out PATH FILE...\n"
                           "       ksvsave --help | --version\n"
                           "\n"
                           "Without options the program starts its window and opens PROJECT-FILE, if given.\n"
@@ -47,12 +47,18 @@ const char* const Usage = "Usage: ksvsave [PROJECT-FILE]\n"
                           "  --report        write the two-page energy report of each project file,\n"
                           "                  with the dealer texts, switches and logo of the program\n"
                           "                  properties. Needs no display.\n"
-                          "    --format pdf  the format of the report (pdf).\n"
+                          "    --format FORMAT  the format of the report: pdf, rtf, html, xlsx (an\n"
+                          "                  Excel workbook), gif, bmp, jpeg (one picture per page,\n"
+                          "                  150 dpi) or tiff (one picture file of both pages).\n"
                           "    --out PATH    with one FILE: the report file to write (an existing\n"
                           "                  folder: the report goes into it, named as below; \"-\":\n"
                           "                  standard output; a pipe or device: written into). With\n"
                           "                  several FILEs: an existing folder; each report is named\n"
-                          "                  after its project file (site.KSVProj gives site.pdf). A\n"
+                          "                  after its project file and the format (site.KSVProj\n"
+                          "                  gives site.pdf, site.rtf, site.html, site.xlsx, site.tif,\n"
+                          "                  site.jpg ...). gif, bmp and jpeg put the page number\n"
+                          "                  before the suffix: report.gif gives report.1.gif and\n"
+                          "                  report.2.gif. A\n"
                           "                  report that would overwrite the report of another FILE of\n"
                           "                  the same call, or one of its FILEs, is not written and\n"
                           "                  counts as an error. Existing reports are replaced.\n"
@@ -390,7 +396,7 @@ bool streamReport(const PreparedReport& report, const QString& out, QString& err
 
 struct ReportRequest
 {
-    QString format;
+    ExportFormat format = ExportFormat::Pdf;
     QString out;
     QStringList files;
     QList<InputFile> inputs; // the files as the system gave them
@@ -402,6 +408,7 @@ std::optional<ReportRequest> parseReport(const QStringList& arguments, const QLi
                                          QString& problem)
 {
     ReportRequest request;
+    QString format;
     qsizetype i = 1;
     bool formatGiven = false;
     bool outGiven = false;
@@ -429,16 +436,19 @@ std::optional<ReportRequest> parseReport(const QStringList& arguments, const QLi
             return std::nullopt;
         }
         given = true;
-        (isFormat ? request.format : request.out) = arguments.at(++i);
+        (isFormat ? format : request.out) = arguments.at(++i);
     }
     request.files = arguments.mid(i);
     request.inputs = raw.mid(i);
     if (!formatGiven) {
-        problem = QStringLiteral("--report needs --format pdf");
+        problem = QStringLiteral("--report needs --format FORMAT");
         return std::nullopt;
     }
-    if (request.format != QLatin1String("pdf")) {
-        problem = QStringLiteral("unknown report format %1 (known: pdf)").arg(request.format);
+    if (const std::optional<ExportFormat> known = ExportFormatFromName(format)) {
+        request.format = *known;
+    } else {
+        problem = QStringLiteral("unknown report format %1 (known: %2)")
+                      .arg(format, ExportFormatNameList().join(QStringLiteral(", ")));
         return std::nullopt;
     }
     if (!outGiven) {
@@ -464,9 +474,11 @@ int report(const ReportRequest& request)
     Batch batch;
     const ReportOptions options = ReportOptionsFromProgram(batch.options());
     const bool intoFolder = QFileInfo(request.out).isDir();
-    // Standard output ("-"), a pipe or a device takes the document as it is
-    // made; there is no file to replace there.
-    const bool streamed = !intoFolder && isStream(request.out);
+    // Standard output ("-"), a pipe or a device takes a PDF as it is made;
+    // there is no file to replace there.
+    const bool streamed = request.format == ExportFormat::Pdf && !intoFolder && isStream(request.out);
+    // Every prepared report has the template's pages.
+    const int pageCount = int(LoadEnergyReportTemplate().pages.size());
     // Two project files of the same name in different folders would give the
     // same report name; the second is refused rather than overwriting the first.
     QHash<QString, QString> written; // report path -> the project file it came from
@@ -480,22 +492,29 @@ int report(const ReportRequest& request)
         const InputFile& input = request.inputs.at(i);
         showProgress(i, int(request.files.size()), input);
         const QByteArray prefix = input.name + ": ";
-        const QString target =
-            intoFolder
-                ? QDir(request.out).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"))
-                : request.out;
-        const QString key = fileKey(target);
-        if (!streamed && projects.contains(key)) {
-            printTo(stderr, prefix,
-                    QStringLiteral("Not written: %1 is a project file of this run")
-                        .arg(QDir::toNativeSeparators(target)));
-            status = 1;
-            continue;
+        const QString target = intoFolder
+                                   ? QDir(request.out)
+                                         .filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') +
+                                                   ExportFormatSuffix(request.format))
+                                   : request.out;
+        // The picture formats write a file per page; none of them may take
+        // the place of a project file or of another report of this call.
+        const QStringList targets =
+            streamed ? QStringList() : ExportTargetFiles(request.format, target, pageCount);
+        QString refusal;
+        for (const QString& each : targets) {
+            const QString key = fileKey(each);
+            if (projects.contains(key))
+                refusal = QStringLiteral("Not written: %1 is a project file of this run")
+                              .arg(QDir::toNativeSeparators(each));
+            else if (written.contains(key))
+                refusal = QStringLiteral("Not written: %1 is the report of %2 in this run")
+                              .arg(QDir::toNativeSeparators(each), written.value(key));
+            if (!refusal.isEmpty())
+                break;
         }
-        if (!streamed && written.contains(key)) {
-            printTo(stderr, prefix,
-                    QStringLiteral("Not written: %1 is the report of %2 in this run")
-                        .arg(QDir::toNativeSeparators(target), written.value(key)));
+        if (!refusal.isEmpty()) {
+            printTo(stderr, prefix, refusal);
             status = 1;
             continue;
         }
@@ -505,10 +524,10 @@ int report(const ReportRequest& request)
             status = 1;
             continue;
         }
-        QString error;
         const PreparedReport prepared = PrepareEnergyReport(texts, options);
+        QString error;
         if (!(streamed ? streamReport(prepared, request.out, error)
-                       : WriteReportPdf(prepared, target, &error))) {
+                       : WriteReportFile(prepared, request.format, target, {}, &error))) {
             printTo(stderr, prefix, error);
             status = 1;
             continue;
@@ -517,7 +536,8 @@ int report(const ReportRequest& request)
             continue;
         // Taken once the report is there, so that its key names the written
         // file even when the folder was reached through a link.
-        written.insert(fileKey(target), file);
+        for (const QString& each : targets)
+            written.insert(fileKey(each), file);
     }
     std::fflush(stderr);
     setServices(previous);

@@ -1,5 +1,7 @@
 #include "report/ReportCommands.h"
 
+#include "report/EmailReportForm.h"
+#include "report/ExportOptionsDialog.h"
 #include "report/PdfExportDialog.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPdf.h"
@@ -7,14 +9,25 @@
 
 #include "common/DesktopServices.h"
 
+#include <QCoreApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 
 #include <exception>
 
 namespace {
 
 const QString ExportFailed = QStringLiteral("An error occurred during export of the report !");
+
+// The file chooser's filter for a format.
+QString fileFilter(ExportFormat format)
+{
+    static const char* const kinds[] = {"PDF file",    "RTF file",    "HTML file",    "Excel workbook",
+                                        "GIF picture", "BMP picture", "JPEG picture", "TIFF picture"};
+    const QString suffix = ExportFormatSuffix(format);
+    return QStringLiteral("%1 (*.%2)|*.%2|").arg(QLatin1String(kinds[int(format)]), suffix);
+}
 
 } // namespace
 
@@ -80,6 +93,9 @@ ReportCommands::ReportCommands(Prepare prepare, QWidget* parent)
 ReportCommands::~ReportCommands()
 {
     delete m_pdfOptions;
+    for (auto& [format, dialog] : m_exportOptions)
+        delete dialog;
+    delete m_emailForm;
 }
 
 PdfExportDialog& ReportCommands::pdfOptions()
@@ -87,6 +103,26 @@ PdfExportDialog& ReportCommands::pdfOptions()
     if (!m_pdfOptions)
         m_pdfOptions = new PdfExportDialog(m_parent);
     return *m_pdfOptions;
+}
+
+ExportOptionsDialog& ReportCommands::exportOptions(ExportFormat format)
+{
+    ExportOptionsDialog*& dialog = m_exportOptions[format];
+    if (!dialog)
+        dialog = new ExportOptionsDialog(format, m_parent);
+    return *dialog;
+}
+
+TEMAILREPORT& ReportCommands::emailForm()
+{
+    if (!m_emailForm)
+        m_emailForm = new TEMAILREPORT(m_prepare, m_customerAddress, m_parent);
+    return *m_emailForm;
+}
+
+void ReportCommands::setCustomerAddress(std::function<QString()> address)
+{
+    m_customerAddress = std::move(address);
 }
 
 void ReportCommands::PreviewReport()
@@ -112,17 +148,12 @@ void ReportCommands::PrintReport()
 
 void ReportCommands::ExportReport(int index)
 {
-    if (index == int(ExportFormat::Pdf)) {
-        exportPdf();
-        return;
-    }
     if (index < 0 || index >= ExportFormatNames().size())
         return;
-    services().message(MessageKind::Information,
-                       QStringLiteral("Export to this format is not available yet."), MessageButton::Ok);
+    exportTo(ExportFormat(index));
 }
 
-void ReportCommands::exportPdf()
+void ReportCommands::exportTo(ExportFormat format)
 {
     PreparedReport report;
     try {
@@ -132,31 +163,52 @@ void ReportCommands::exportPdf()
         return;
     }
 
-    PdfExportDialog& options = pdfOptions();
-    if (options.exec() != QDialog::Accepted)
-        return;
+    // The format's options first, then the file: the PDF export always asks
+    // for both, also after an e-mail wrote the report without asking.
+    ReportExportSettings settings;
+    if (format == ExportFormat::Pdf) {
+        if (pdfOptions().exec() != QDialog::Accepted)
+            return;
+    } else {
+        ExportOptionsDialog& options = exportOptions(format);
+        if (options.exec() != QDialog::Accepted)
+            return;
+        settings = options.settings();
+    }
     FileDialogRequest request;
     request.title = QStringLiteral("Export Energy Estimation Report");
-    request.filter = QStringLiteral("PDF file (*.pdf)|*.pdf|");
-    request.defaultSuffix = QStringLiteral("pdf");
-    // The file dialog asks before an existing file is replaced; the export
-    // itself then replaces it without asking again.
-    request.confirmOverwrite = true;
+    request.filter = fileFilter(format);
+    request.defaultSuffix = ExportFormatSuffix(format);
+    // An existing file is replaced without a question.
+    request.confirmOverwrite = false;
     const QString path = services().saveFileName(request);
     if (path.isEmpty())
         return;
 
+    // The progress window appears only when the export takes longer than a
+    // moment; the export itself cannot be stopped halfway.
+    QProgressDialog progress(QStringLiteral("Exporting the report..."), QString(), 0, 1, m_parent);
+    progress.setWindowTitle(QStringLiteral("Export Energy Estimation Report"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(500);
+    const ExportProgress step = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+    };
+
     bool written = false;
     try {
-        written = WriteReportPdf(report, path);
+        written = WriteReportFile(report, format, path, settings, nullptr, step);
     } catch (const std::exception&) {
         // reported below, like any other failure to write
     }
+    progress.reset();
     if (!written) {
         services().message(MessageKind::Error, ExportFailed, MessageButton::Ok);
         return;
     }
-    if (options.openAfterExport() && !services().openTarget(path))
+    if (format == ExportFormat::Pdf && pdfOptions().openAfterExport() && !services().openTarget(path))
         services().message(MessageKind::Warning,
                            QStringLiteral("The report was exported, but no program could be found to open ") +
                                path,
@@ -165,6 +217,5 @@ void ReportCommands::exportPdf()
 
 void ReportCommands::mailReport()
 {
-    services().message(MessageKind::Information, QStringLiteral("E-mail of the report is not available yet."),
-                       MessageButton::Ok);
+    emailForm().exec();
 }

@@ -1,28 +1,19 @@
 #pragma once
 
 #include "report/EnergyReport.h"
+#include "report/ReportExport.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
+class ExportOptionsDialog;
 class PdfExportDialog;
+class TEMAILREPORT;
 class QPrinter;
 class QWidget;
-
-// The formats of the report step's export list, in the order of the list.
-enum class ExportFormat
-{
-    Pdf,
-    Rtf,
-    Html,
-    Xls,
-    Gif,
-    Bmp,
-    Jpeg,
-    Tiff,
-};
 
 // The entries of the export list ("PDF Format (Adobe Acrobat Reader)" ...),
 // index i naming ExportFormat i.
@@ -70,23 +61,31 @@ public:
     // prints nothing; a printer that fails is reported in an error message.
     void PrintReport();
 
-    // Exports to the format of the export list's entry `index`. PDF asks for
-    // its options, then for the target file; cancelling either writes nothing
-    // and says nothing. A failed export says "An error occurred during export
-    // of the report !" and leaves no file. The other formats are not offered
-    // yet and say so.
+    // Exports to the format of the export list's entry `index`: asks for the
+    // format's options, then for the target file (an existing file is
+    // replaced without asking); cancelling either writes nothing and says
+    // nothing. A long export shows its progress. A failed export says "An
+    // error occurred during export of the report !" and leaves no file.
     void ExportReport(int index);
 
-    // E-mail of the report; not offered yet, and says so.
+    // Opens the e-mail form modally; the form is made on first use and kept.
     void mailReport();
 
-    // The PDF options, kept from one export to the next.
+    // Where the e-mail form takes the customer's e-mail address from.
+    void setCustomerAddress(std::function<QString()> address);
+
+    // The options dialogs and the e-mail form, kept from one use to the next.
     PdfExportDialog& pdfOptions();
+    ExportOptionsDialog& exportOptions(ExportFormat format);
+    TEMAILREPORT& emailForm();
 
 private:
-    void exportPdf();
+    void exportTo(ExportFormat format);
 
     Prepare m_prepare;
     QWidget* m_parent;
+    std::function<QString()> m_customerAddress;
     PdfExportDialog* m_pdfOptions = nullptr;
+    std::map<ExportFormat, ExportOptionsDialog*> m_exportOptions;
+    TEMAILREPORT* m_emailForm = nullptr;
 };

@@ -349,8 +349,8 @@ private Q_SLOTS:
         const QString out = m_dir.filePath("usage.pdf");
         const QString e = example();
         QTest::newRow("report without format") << QStringList{"--report", "--out", out, e} << 2 << "";
-        QTest::newRow("report in rtf")
-            << QStringList{"--report", "--format", "rtf", "--out", out, e} << 2 << "";
+        QTest::newRow("report in an unknown format")
+            << QStringList{"--report", "--format", "docx", "--out", out, e} << 2 << "";
         QTest::newRow("report without out") << QStringList{"--report", "--format", "pdf", e} << 2 << "";
         QTest::newRow("report without file")
             << QStringList{"--report", "--format", "pdf", "--out", out} << 2 << "";
@@ -381,7 +381,8 @@ private Q_SLOTS:
         }
         if (arguments == QStringList{"--help"}) {
             QVERIFY(r.out.contains(QStringLiteral("ksvsave --calc FILE...\n")));
-            QVERIFY(r.out.contains(QStringLiteral("ksvsave --report --format pdf --out PATH FILE...\n")));
+            QVERIFY(r.out.contains(QStringLiteral("ksvsave --report --format FORMAT --out PATH FILE...\n")));
+            QVERIFY(r.out.contains(QStringLiteral("pdf, rtf, html, xlsx")));
         }
     }
 
@@ -521,6 +522,46 @@ private Q_SLOTS:
         QFile project(file);
         QVERIFY(project.open(QIODevice::ReadOnly));
         QCOMPARE(project.readAll(), exampleBytes());
+    }
+
+    void reportInEveryFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("rtf") << "rtf"
+                             << "r.rtf" << QStringList{"r.rtf"};
+        QTest::newRow("html") << "html"
+                              << "r.html" << QStringList{"r.html"};
+        QTest::newRow("xlsx") << "xlsx"
+                              << "r.xlsx" << QStringList{"r.xlsx"};
+        QTest::newRow("gif") << "gif"
+                             << "report.gif" << QStringList{"report.1.gif", "report.2.gif"};
+        QTest::newRow("bmp") << "bmp"
+                             << "report.bmp" << QStringList{"report.1.bmp", "report.2.bmp"};
+        QTest::newRow("jpeg") << "jpeg"
+                              << "report.jpg" << QStringList{"report.1.jpg", "report.2.jpg"};
+        QTest::newRow("tiff") << "tiff"
+                              << "report.tif" << QStringList{"report.tif"};
+        QTest::newRow("jpeg into a folder") << "jpeg"
+                                            << "" << QStringList{"Example.1.jpg", "Example.2.jpg"};
+    }
+    void reportInEveryFormat()
+    {
+        // Without a display, each format from the real program; the files'
+        // contents are checked by the exporters' own test.
+        QFETCH(QString, format);
+        QFETCH(QString, out);
+        QFETCH(QStringList, files);
+        const QString folder = m_dir.filePath("formats-" + format + QString::number(out.isEmpty()));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const Run r = run({"--report", "--format", format, "--out", QDir(folder).filePath(out), example()});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        for (const QString& f : files)
+            QVERIFY(QFileInfo(QDir(folder).filePath(f)).size() > 1000);
     }
 
     void reportThatCannotBeWritten()

@@ -4,6 +4,8 @@
 #include "common/TLink.h"
 #include "model/ParameterTable.h"
 #include "properties/ProgramOptions.h"
+#include "report/EmailReportForm.h"
+#include "report/ExportOptionsDialog.h"
 #include "report/PdfExportDialog.h"
 #include "report/ReportCommands.h"
 #include "report/ReportPreview.h"
@@ -16,12 +18,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -43,6 +47,7 @@ class TestReportStep : public QObject
     std::unique_ptr<ProgramOptions> m_options;
     std::unique_ptr<TFANFORM> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_path;
 
     QTabWidget* pages() const { return m_form->findChild<QTabWidget*>(QStringLiteral("PageControl1")); }
     QComboBox* exportSelection() const
@@ -148,10 +153,13 @@ private Q_SLOTS:
         m_form->reportOptions = [this] { return ReportOptionsFromProgram(*m_options); };
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        globalState().TempPath = m_dir->path();
+        m_path = qgetenv("PATH");
         showStep4();
     }
     void cleanup()
     {
+        qputenv("PATH", m_path);
         m_form.reset();
         m_options.reset();
         m_services.reset();
@@ -431,29 +439,226 @@ private Q_SLOTS:
         QVERIFY(m_services->messages().isEmpty());
     }
 
-    void notAvailableYet_data()
+    // Each export entry asks for its options, then for the file, and writes
+    // the format's file(s) without a message.
+    void exportEveryFormat_data()
     {
         QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("linkName");
-        QTest::addColumn<QString>("text");
-        const QString exportText = QStringLiteral("Export to this format is not available yet.");
-        for (int i = 1; i <= 7; ++i)
-            QTest::addRow("export entry %d", i) << i << "Label237" << exportText;
-        QTest::newRow("e-mail") << 0 << "Label242"
-                                << "E-mail of the report is not available yet.";
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("rtf") << 1 << "r.rtf"
+                             << "RTF file (*.rtf)|*.rtf|" << QStringList{"r.rtf"};
+        QTest::newRow("html") << 2 << "r.html"
+                              << "HTML file (*.html)|*.html|" << QStringList{"r.html"};
+        QTest::newRow("xls") << 3 << "r.xlsx"
+                             << "Excel workbook (*.xlsx)|*.xlsx|" << QStringList{"r.xlsx"};
+        QTest::newRow("gif") << 4 << "r.gif"
+                             << "GIF picture (*.gif)|*.gif|" << QStringList{"r.1.gif", "r.2.gif"};
+        QTest::newRow("bmp") << 5 << "r.bmp"
+                             << "BMP picture (*.bmp)|*.bmp|" << QStringList{"r.1.bmp", "r.2.bmp"};
+        QTest::newRow("jpeg") << 6 << "r.jpg"
+                              << "JPEG picture (*.jpg)|*.jpg|" << QStringList{"r.1.jpg", "r.2.jpg"};
+        QTest::newRow("tiff") << 7 << "r.tif"
+                              << "TIFF picture (*.tif)|*.tif|" << QStringList{"r.tif"};
     }
-    void notAvailableYet()
+    void exportEveryFormat()
     {
         QFETCH(int, index);
-        QFETCH(QString, linkName);
-        QFETCH(QString, text);
+        QFETCH(QString, file);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, written);
         exportSelection()->setCurrentIndex(index);
-        m_services->answer(MessageButton::Ok, text);
-        QTest::mouseClick(link(qPrintable(linkName)), Qt::LeftButton);
-        QCOMPARE(m_services->messages().size(), 1);
-        QCOMPARE(m_services->messages().constFirst().kind, MessageKind::Information);
-        QVERIFY(m_services->fileDialogs().isEmpty());
+        m_services->queueSaveFileName(path(file));
+        bool resolutionOffered = false;
+        QVERIFY(clickAndAnswer(link("Label237"), [&](QWidget* modal) {
+            auto* options = qobject_cast<ExportOptionsDialog*>(modal);
+            QVERIFY(options);
+            auto* resolution = options->findChild<QSpinBox*>(QStringLiteral("Resolution"));
+            resolutionOffered = resolution != nullptr;
+            if (resolution)
+                QCOMPARE(resolution->value(), 150);
+            options->accept();
+        }));
+        QCOMPARE(resolutionOffered, index >= 4);
+        QCOMPARE(m_services->fileDialogs().size(), 1);
+        QCOMPARE(m_services->fileDialogs().constFirst().filter, filter);
+        QVERIFY(!m_services->fileDialogs().constFirst().confirmOverwrite);
+        QVERIFY(m_services->messages().isEmpty());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), written);
+    }
+
+    void otherExportsCancelledWriteNothing_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("atOptions");
+        for (int i = 1; i <= 7; ++i) {
+            QTest::addRow("entry %d, options dialog", i) << i << true;
+            QTest::addRow("entry %d, file chooser", i) << i << false;
+        }
+    }
+    void otherExportsCancelledWriteNothing()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, atOptions);
+        exportSelection()->setCurrentIndex(index);
+        QVERIFY(clickAndAnswer(link("Label237"), [&](QWidget* modal) {
+            QVERIFY(qobject_cast<ExportOptionsDialog*>(modal));
+            if (atOptions)
+                QTest::keyClick(modal, Qt::Key_Escape);
+            else
+                static_cast<QDialog*>(modal)->accept(); // the file chooser then answers "cancelled"
+        }));
+        QCOMPARE(m_services->fileDialogs().size(), atOptions ? 0 : 1);
+        QVERIFY(m_services->messages().isEmpty());
         QVERIFY(QDir(m_dir->path()).isEmpty());
+    }
+
+    void otherExportFailureIsReported_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 1; i <= 7; ++i)
+            QTest::addRow("entry %d", i) << i;
+    }
+    void otherExportFailureIsReported()
+    {
+        QFETCH(int, index);
+        exportSelection()->setCurrentIndex(index);
+        QVERIFY(QFile(path(QStringLiteral("not-a-folder"))).open(QIODevice::WriteOnly));
+        m_services->queueSaveFileName(path(QStringLiteral("not-a-folder/report.x")));
+        m_services->answer(MessageButton::Ok,
+                           QStringLiteral("An error occurred during export of the report !"));
+        QVERIFY(
+            clickAndAnswer(link("Label237"), [](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); }));
+        QCOMPARE(m_services->messages().size(), 1);
+        QCOMPARE(m_services->messages().constFirst().kind, MessageKind::Error);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("not-a-folder")});
+        QCOMPARE(pages()->currentIndex(), 3);
+    }
+
+    // A fake mail program first on PATH that records its arguments, one a
+    // line, and ends with `status`.
+    QString installFakeMailer(int status)
+    {
+        const QString bin = path(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QFile script(bin + QStringLiteral("/xdg-email"));
+        if (!script.open(QIODevice::WriteOnly))
+            return {};
+        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                     QFile::encodeName(path(QStringLiteral("mail-args"))) + "\"\nexit " +
+                     QByteArray::number(status) + "\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ':' + m_path);
+        return bin;
+    }
+    QStringList mailArguments() const
+    {
+        QFile f(path(QStringLiteral("mail-args")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Opens the e-mail form through its link and runs `step` on it.
+    bool mailThrough(const std::function<void(TEMAILREPORT*)>& step)
+    {
+        return clickAndAnswer(link("Label242"), [&](QWidget* modal) {
+            auto* form = qobject_cast<TEMAILREPORT*>(modal);
+            QVERIFY(form);
+            step(form);
+        });
+    }
+
+    void emailHandsTheReportToTheMailProgram()
+    {
+        QVERIFY(!installFakeMailer(0).isEmpty());
+        m_form->findChild<QLineEdit*>(QStringLiteral("EmailFor"))
+            ->setText(QStringLiteral("dana@bluewater.example"));
+        QVERIFY(mailThrough([](TEMAILREPORT* form) {
+            QCOMPARE(form->windowTitle(), QStringLiteral("E-Mail Report"));
+            QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("Addr"))->text(),
+                     QStringLiteral("dana@bluewater.example"));
+            QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("SUBJECT"))->text().isEmpty());
+            QVERIFY(form->status().isEmpty());
+            form->findChild<QLineEdit*>(QStringLiteral("SUBJECT"))
+                ->setText(QStringLiteral("Your dryer savings"));
+            form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+                ->setPlainText(QStringLiteral("Hello Dana,\nsee the report."));
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("CreateMail")), Qt::LeftButton);
+        }));
+        const QString attachment = path(QStringLiteral("report.pdf"));
+        QCOMPARE(mailArguments(),
+                 (QStringList{"--utf8", "--subject", "Your dryer savings", "--body", "Hello Dana,",
+                              "see the report.", "--attach", attachment, "dana@bluewater.example"}));
+        QCOMPARE(pdfPages(attachment).size(), 2);
+        QVERIFY(pdfPages(attachment).at(0).contains(QStringLiteral("Bluewater Car Wash")));
+        QVERIFY(m_services->messages().isEmpty());
+        auto* form = m_form->findChild<TEMAILREPORT*>();
+        QVERIFY(form && !form->isVisible());
+        QCOMPARE(form->status(), QStringLiteral("Ok"));
+
+        // The same form comes back with the texts of the last e-mail and the
+        // customer's address as it is now.
+        m_form->findChild<QLineEdit*>(QStringLiteral("EmailFor"))
+            ->setText(QStringLiteral("office@bluewater.example"));
+        QVERIFY(mailThrough([&](TEMAILREPORT* again) {
+            QCOMPARE(again, form);
+            QVERIFY(again->status().isEmpty());
+            QCOMPARE(again->findChild<QLineEdit*>(QStringLiteral("Addr"))->text(),
+                     QStringLiteral("office@bluewater.example"));
+            QCOMPARE(again->findChild<QLineEdit*>(QStringLiteral("SUBJECT"))->text(),
+                     QStringLiteral("Your dryer savings"));
+            QCOMPARE(again->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
+                     QStringLiteral("Hello Dana,\nsee the report."));
+            QTest::keyClick(again, Qt::Key_Escape);
+        }));
+        QCOMPARE(form->status(), QString());
+
+        // The PDF export afterwards asks for its options and a file again.
+        const QString exported = path(QStringLiteral("exported.pdf"));
+        QVERIFY(exportPdf(exported));
+        QCOMPARE(m_services->fileDialogs().size(), 1);
+        QCOMPARE(pdfPages(exported).size(), 2);
+    }
+
+    void emailWithoutMailProgram()
+    {
+        // An empty PATH: no xdg-email at all.
+        qputenv("PATH", QFile::encodeName(path(QStringLiteral("empty-bin"))));
+        const QString attachment = path(QStringLiteral("report.pdf"));
+        m_services->answer(MessageButton::Ok);
+        QVERIFY(mailThrough([](TEMAILREPORT* form) {
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("CreateMail")), Qt::LeftButton);
+        }));
+        qputenv("PATH", m_path); // for pdftotext below
+        QCOMPARE(m_services->messages().size(), 1);
+        const ScriptedDesktopServices::Message& m = m_services->messages().constFirst();
+        QCOMPARE(m.kind, MessageKind::Information);
+        QVERIFY2(m.text.contains(QStringLiteral("No e-mail program is set up")) &&
+                     m.text.contains(attachment),
+                 qPrintable(m.text));
+        QCOMPARE(pdfPages(attachment).size(), 2);
+        QVERIFY(m_form->findChild<TEMAILREPORT*>()->status() != QStringLiteral("Ok"));
+    }
+
+    void emailAfterAFailedExport()
+    {
+        QVERIFY(!installFakeMailer(0).isEmpty());
+        // The temporary folder is a file: the report cannot be written.
+        QVERIFY(QFile(path(QStringLiteral("tmp-file"))).open(QIODevice::WriteOnly));
+        globalState().TempPath = path(QStringLiteral("tmp-file"));
+        m_services->answer(MessageButton::Ok,
+                           QStringLiteral("An error occurred during export of the report !"));
+        QVERIFY(mailThrough([](TEMAILREPORT* form) {
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("CreateMail")), Qt::LeftButton);
+        }));
+        QCOMPARE(m_services->messages().size(), 1);
+        QVERIFY(mailArguments().isEmpty()); // nothing was sent
+        auto* form = m_form->findChild<TEMAILREPORT*>();
+        QVERIFY(!form->isVisible());
+        QVERIFY(form->findChild<QPushButton*>(QStringLiteral("CreateMail"))->isEnabled());
     }
 
     // Turning the customer block off through "Report Layout" shows the notice
