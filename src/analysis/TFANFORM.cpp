@@ -285,6 +285,7 @@ void TFANFORM::FormShow()
     raise();
     if (globalState().AnalysisFormReady)
         set_fields(FieldTransfer::Load);
+    clearCorrections(); // they belong to the texts just replaced
     setWindowTitle(QStringLiteral("Kestrova Energy Saving Estimator, Active Project: Dryer Application"));
     recalculate();
     // Typing starts in the first field of step 1.
@@ -385,13 +386,16 @@ void TFANFORM::ResetbuttonClick()
             value = QString::fromLatin1(texts[n - 1]);
         m_entryFields.at(n - 1)->setText(value);
     }
+    clearCorrections();
     globalState().ProjectModified = true;
 }
 
 void TFANFORM::ResetButton2Click()
 {
-    for (const QString& name : CustomerFieldNames())
+    for (const QString& name : CustomerFieldNames()) {
         m_edits.value(name)->clear();
+        keepLoadedText(m_edits.value(name), QString());
+    }
     globalState().ProjectModified = true;
 }
 
@@ -594,6 +598,12 @@ void TFANFORM::clearCorrection(QLineEdit* field)
         lines << m_corrections.value(f);
     m_correctionLines->setText(lines.join(QLatin1Char('\n')));
     m_correctionLines->setVisible(!lines.isEmpty());
+}
+
+void TFANFORM::clearCorrections()
+{
+    m_corrections.clear();
+    clearCorrection(nullptr);
 }
 
 void TFANFORM::keepLoadedText(QLineEdit* field, const QString& text)

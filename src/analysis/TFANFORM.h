@@ -121,6 +121,7 @@ private:
     // step 2 until the field is edited again.
     void showCorrection(QLineEdit* field, const QString& note);
     void clearCorrection(QLineEdit* field);
+    void clearCorrections();
     // A customer field's limit holds for typing and pasting only: a longer
     // text set by the program (a loaded project) is kept whole.
     void keepLoadedText(QLineEdit* field, const QString& text);

@@ -682,6 +682,12 @@ private Q_SLOTS:
         focusField(cars);
         QTest::keyClick(cars, Qt::Key_Backspace);
         QVERIFY(!notes->isVisible());
+
+        // Texts put in place of the typed ones take their lines with them.
+        QTest::keyClick(cars, Qt::Key_Tab);
+        QVERIFY(notes->isVisible());
+        QTest::mouseClick(button("Resetbutton"), Qt::LeftButton);
+        QVERIFY(!notes->isVisible());
     }
 
     void longCustomerLinesAreKeptWhole()
@@ -732,6 +738,14 @@ private Q_SLOTS:
             QTest::keyClick(tel, Qt::Key_Backspace);
         QTest::keyClicks(tel, QString(10, QLatin1Char('7')));
         QCOMPARE(tel->text().size(), 35);
+
+        // Once the customer fields are reset, the typing limit is the field's again.
+        m_form->setText(QStringLiteral("Faxfor"), telephone);
+        gotoStep(0);
+        QTest::mouseClick(button("ResetButton2"), Qt::LeftButton);
+        focusField(fax);
+        QTest::keyClicks(fax, QString(40, QLatin1Char('5')));
+        QCOMPARE(fax->text().size(), 35);
     }
 
     void enterContinuesAfterGoingBack()
