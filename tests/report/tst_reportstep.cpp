@@ -254,6 +254,15 @@ private Q_SLOTS:
                 QVERIFY(preview->frameGeometry().height() <= free.height());
                 // A whole page width at 100 % is in view.
                 QVERIFY(preview->width() >= 900);
+                if (round == 1) {
+                    // Page 2 as the preview shows it, for looking at by eye.
+                    auto* view = preview->findChild<QPrintPreviewWidget*>();
+                    view->setCurrentPage(2);
+                    QTRY_COMPARE(view->currentPage(), 2);
+                    const QString folder = QStringLiteral(KSV_BIN_DIR "/../screenshots");
+                    QDir().mkpath(folder);
+                    QVERIFY(preview->grab().save(folder + QStringLiteral("/report-preview-page2.png")));
+                }
                 QTest::keyClick(preview, Qt::Key_Escape);
             }));
             QCOMPARE(shown, 2);
