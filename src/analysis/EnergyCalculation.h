@@ -47,6 +47,8 @@ struct Payback
     Kind kind = Kind::Never;
     double years = 0; // the years to pay back; 0 unless kind is Years
     QString text;     // as the step shows it: "Immediately", "Never" or "1.580 Years"
+
+    bool operator==(const Payback&) const = default;
 };
 
 // The rule of the payback labels: "Immediately" when the rebate alone covers

@@ -21,6 +21,8 @@ struct SavingsSeries
     QString name;             // "Kestrova only" or "Kestrova + Equipment"
     QList<double> cumulative; // years 0 to 10: minus the net investment, then each year's saving added
     Payback payback;          // the payback as the step shows it
+
+    bool operator==(const SavingsSeries&) const = default;
 };
 
 struct SavingsChartData
@@ -34,6 +36,8 @@ struct SavingsChartData
     double yearlySaving = 0;  // CostSavingsPerYear
     double energyPerYear = 0; // kWh saved a year: SavedKw x ReducedHoursPerYear
     double savingPerCar = 0;  // the yearly saving per car washed; 0 without cars
+
+    bool operator==(const SavingsChartData&) const = default;
 };
 
 inline constexpr int SavingsChartYears = 10;

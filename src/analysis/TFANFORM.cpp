@@ -6,6 +6,7 @@
 #include "analysis/EnergyCalculation.h"
 #include "analysis/FormStyle.h"
 #include "analysis/InputValidation.h"
+#include "analysis/SavingsChartView.h"
 #include "common/DesktopServices.h"
 #include "common/Formatting.h"
 #include "common/GlobalState.h"
@@ -24,6 +25,8 @@
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,10 +118,16 @@ QString TFANFORM::text(const QString& name) const
 
 void TFANFORM::setText(const QString& name, const QString& text)
 {
-    if (QLineEdit* edit = m_edits.value(name))
+    if (QLineEdit* edit = m_edits.value(name)) {
+        if (CustomerFieldNames().contains(name))
+            keepLoadedText(edit, text);
         edit->setText(text);
-    else if (QLabel* l = m_labels.value(name))
+    } else if (QLabel* l = m_labels.value(name)) {
         l->setText(text);
+        // The calculation note is a line of its own only when it says something.
+        if (name == CalculationNoteName)
+            l->setVisible(!text.isEmpty());
+    }
 }
 
 TextColor TFANFORM::color(const QString& name) const
@@ -251,6 +260,16 @@ bool TFANFORM::event(QEvent* event)
                 back->click();
             return true;
         }
+        // Enter that no button took presses the Continue button of the step
+        // shown. The dialog's own default-button tracking cannot be trusted
+        // here: a button that had the focus when its step was left can stay
+        // the default while hidden, and Enter would then do nothing.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)) {
+            if (QPushButton* next = m_continueButtons.value(m_pages->currentIndex()))
+                next->click();
+            return true;
+        }
         break;
     }
     default:
@@ -267,8 +286,9 @@ void TFANFORM::FormShow()
     raise();
     if (globalState().AnalysisFormReady)
         set_fields(FieldTransfer::Load);
+    clearCorrections(); // they belong to the texts just replaced
     setWindowTitle(QStringLiteral("Kestrova Energy Saving Estimator, Active Project: Dryer Application"));
-    Recalculate(*this);
+    recalculate();
     // Typing starts in the first field of step 1.
     if (QWidget* first = m_edits.value(QStringLiteral("PROJECTNAME")))
         first->setFocus(Qt::OtherFocusReason);
@@ -312,18 +332,26 @@ void TFANFORM::PageControl1Change(int index)
     Q_UNUSED(index);
     updateDefaultButton();
     if (globalState().AnalysisFormReady)
-        Recalculate(*this);
+        recalculate();
+}
+
+void TFANFORM::recalculate()
+{
+    Recalculate(*this);
+    const GlobalState& g = globalState();
+    m_chart->setData(
+        SavingsChartFor(g.Inputs, g.Results, text(CalculationNoteName).isEmpty(), g.CurrencySymbol));
 }
 
 void TFANFORM::CONTINUECLICK()
 {
-    Recalculate(*this);
+    recalculate();
     m_pages->setCurrentIndex(qMin(m_pages->currentIndex() + 1, m_pages->count() - 1));
 }
 
 void TFANFORM::GOBACKCLICK()
 {
-    Recalculate(*this);
+    recalculate();
     m_pages->setCurrentIndex(qMax(m_pages->currentIndex() - 1, 0));
 }
 
@@ -359,13 +387,16 @@ void TFANFORM::ResetbuttonClick()
             value = QString::fromLatin1(texts[n - 1]);
         m_entryFields.at(n - 1)->setText(value);
     }
+    clearCorrections();
     globalState().ProjectModified = true;
 }
 
 void TFANFORM::ResetButton2Click()
 {
-    for (const QString& name : CustomerFieldNames())
+    for (const QString& name : CustomerFieldNames()) {
         m_edits.value(name)->clear();
+        keepLoadedText(m_edits.value(name), QString());
+    }
     globalState().ProjectModified = true;
 }
 
@@ -483,6 +514,7 @@ bool TFANFORM::KEYLOCK(QLineEdit* field, const QKeyEvent* key) const
 
 void TFANFORM::filterEditedText(QLineEdit* field)
 {
+    clearCorrection(field);
     // Text that arrives other than by typing (the context menu's Paste,
     // dragging) keeps only the characters the key filter lets through.
     const GlobalState& g = globalState();
@@ -509,14 +541,21 @@ void TFANFORM::leaveField(QLineEdit* field)
 void TFANFORM::CheckRange(QLineEdit* field)
 {
     const ParameterDefinition* slot = slotOf(field);
-    if (!slot || field->text().isEmpty())
+    if (!slot)
         return;
+    if (field->text().isEmpty()) {
+        // The field stays empty, but it is stored as 0.
+        showCorrection(field, QStringLiteral("an empty entry counts as %1.")
+                                  .arg(FormatNumber(DecimalsForStep(slot->RangeStep), 0)));
+        return;
+    }
     const FieldCorrection c = ::CheckRange(field->text(), *slot);
     if (c.beep)
         services().beep();
     if (c.text != field->text())
         field->setText(c.text);
     field->update();
+    showCorrection(field, c.note);
 }
 
 void TFANFORM::A110Exit(QLineEdit* field)
@@ -530,6 +569,46 @@ void TFANFORM::A110Exit(QLineEdit* field)
     if (c.text != field->text())
         field->setText(c.text);
     field->update();
+    showCorrection(field, c.note);
     if (c.modified)
         globalState().ProjectModified = true;
+}
+
+void TFANFORM::showCorrection(QLineEdit* field, const QString& note)
+{
+    if (note.isEmpty())
+        return;
+    // The line names the field by its caption; the handicap's has no colon of its own.
+    QString caption = field->property("caption").toString();
+    if (!caption.endsWith(QLatin1Char(':')))
+        caption += QLatin1Char(':');
+    m_corrections.insert(field, caption + QLatin1Char(' ') + note);
+    clearCorrection(nullptr);
+}
+
+void TFANFORM::clearCorrection(QLineEdit* field)
+{
+    m_corrections.remove(field);
+    // One line per corrected field, in the order the fields stand on the step.
+    QList<QLineEdit*> fields = m_corrections.keys();
+    std::sort(fields.begin(), fields.end(), [](const QLineEdit* a, const QLineEdit* b) {
+        return a->property("stepOrder").toInt() < b->property("stepOrder").toInt();
+    });
+    QStringList lines;
+    for (QLineEdit* f : std::as_const(fields))
+        lines << m_corrections.value(f);
+    m_correctionLines->setText(lines.join(QLatin1Char('\n')));
+    m_correctionLines->setVisible(!lines.isEmpty());
+}
+
+void TFANFORM::clearCorrections()
+{
+    m_corrections.clear();
+    clearCorrection(nullptr);
+}
+
+void TFANFORM::keepLoadedText(QLineEdit* field, const QString& text)
+{
+    const int limit = field->property("typingLimit").toInt();
+    field->setMaxLength(qMax(limit, int(text.size())));
 }

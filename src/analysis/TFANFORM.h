@@ -16,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 class ReportCommands;
+class SavingsChartView;
 
 // The direction of a transfer between the entry fields and the parameter
 // table: Load fills the fields from the table, Store writes them into it.
@@ -114,6 +115,16 @@ private:
 
     void setDynamicCaptions();
     void updateDefaultButton();
+    // Recalculate over the form's texts, then the savings chart of step 3.
+    void recalculate();
+    // The correction a leave-field check made, shown under the fields of
+    // step 2 until the field is edited again.
+    void showCorrection(QLineEdit* field, const QString& note);
+    void clearCorrection(QLineEdit* field);
+    void clearCorrections();
+    // A customer field's limit holds for typing and pasting only: a longer
+    // text set by the program (a loaded project) is kept whole.
+    void keepLoadedText(QLineEdit* field, const QString& text);
     void buildCustomerStep(QWidget* page);
     void buildSystemStep(QWidget* page);
     void buildResultStep(QWidget* page);
@@ -144,5 +155,8 @@ private:
     QHash<QString, TextColor> m_colors;
     QList<QPushButton*> m_continueButtons;
     QList<QPushButton*> m_goBackButtons;
+    QHash<QLineEdit*, QString> m_corrections; // entry field -> its correction line
+    QLabel* m_correctionLines = nullptr;
+    SavingsChartView* m_chart = nullptr;
     bool m_transferring = false;
 };

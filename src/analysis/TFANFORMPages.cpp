@@ -1,6 +1,8 @@
 #include "analysis/TFANFORM.h"
 
+#include "analysis/EnergyCalculation.h"
 #include "analysis/FormStyle.h"
+#include "analysis/SavingsChartView.h"
 #include "common/GlobalState.h"
 #include "common/SvgPicture.h"
 #include "common/TLink.h"
@@ -168,6 +170,7 @@ void TFANFORM::buildCustomerStep(QWidget* page)
         auto* edit = new QLineEdit(page);
         edit->setObjectName(QString::fromLatin1(row.name));
         edit->setMaxLength(row.maxLength);
+        edit->setProperty("typingLimit", row.maxLength);
         edit->setFixedWidth(360);
         auto* caption = new QLabel(QString::fromLatin1(row.caption), page);
         caption->setBuddy(edit);
@@ -175,7 +178,10 @@ void TFANFORM::buildCustomerStep(QWidget* page)
         grid->addWidget(edit, r, 1);
         ++r;
         // Any change the user makes to the customer data is a change of the project.
-        connect(edit, &QLineEdit::textEdited, this, [] { globalState().ProjectModified = true; });
+        connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
+            globalState().ProjectModified = true;
+            keepLoadedText(edit, text);
+        });
         if (previous)
             setTabOrder(previous, edit);
         previous = edit;
@@ -317,6 +323,8 @@ void TFANFORM::buildSystemStep(QWidget* page)
         edit->setParent(page);
         auto* caption = new QLabel(QString::fromLatin1(f.caption), page);
         caption->setBuddy(edit);
+        edit->setProperty("caption", caption->text());
+        edit->setProperty("stepOrder", int(byNumber.size()));
         QLabel* unit = label(name + QStringLiteral("Ext"), QString::fromLatin1(f.unit), page);
         grid->addWidget(caption, row, 0);
         grid->addWidget(edit, row, 1);
@@ -335,6 +343,15 @@ void TFANFORM::buildSystemStep(QWidget* page)
     columns->addLayout(right);
     columns->addStretch(1);
     layout->addLayout(columns, 1);
+
+    // What the leave-field checks changed, one line per field, until the
+    // field is edited again.
+    m_correctionLines = label(QStringLiteral("FIELDNOTES"), QString(), page);
+    m_correctionLines->setWordWrap(true);
+    m_colors.insert(m_correctionLines->objectName(), TextColor::Red);
+    setLabelColor(m_correctionLines, Qt::red);
+    m_correctionLines->hide();
+    layout->addWidget(m_correctionLines);
 
     // The fields that exist for loading and storing only.
     auto* a107 = entry(entryName(7), 6, QString());
@@ -381,6 +398,15 @@ void TFANFORM::buildResultStep(QWidget* page)
     setLabelColor(flowm, Qt::red);
     header->addWidget(flowm);
 
+    // Why no figures are shown, when the calculation stopped at an input.
+    QLabel* note = label(CalculationNoteName, QString(), page);
+    note->setWordWrap(true);
+    bold(note);
+    m_colors.insert(note->objectName(), TextColor::Red);
+    setLabelColor(note, Qt::red);
+    note->hide();
+    layout->addWidget(note);
+
     struct Row
     {
         const char* name; // empty for a heading
@@ -414,7 +440,7 @@ void TFANFORM::buildResultStep(QWidget* page)
         {"P005", "Reduced Speed Runtime at Off-Peak Demand:", "Hours"},
         {"P006", "Full Speed Operation during Reduced Speed Runtime:", "%"},
         {"P007", "Reduced Speed:", "Hours/Year"},
-        {"P008", "Total Fan Motor HP:", "HP"},
+        {"P008", "Total Fan Motor HP:", "HP"}, // the power unit's, set with the unit captions
         {"P009", "Power Consumption at Full Speed:", "kW"},
         {"P010", "Power Consuption at Reduced Speed:", "kW"},
         {"P011", "Energy Consumption Savings:", "kW"},
@@ -429,7 +455,7 @@ void TFANFORM::buildResultStep(QWidget* page)
 
     auto fill = [this, page](QGridLayout* grid, const Row* rows, int count) {
         grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(6);
+        grid->setVerticalSpacing(4); // leaves the savings chart its height
         int r = 0;
         for (int i = 0; i < count; ++i) {
             const Row& row = rows[i];
@@ -457,7 +483,7 @@ void TFANFORM::buildResultStep(QWidget* page)
                 label(name + QStringLiteral("E"), QString::fromLatin1(row.unit), page)->hide();
                 continue;
             }
-            auto* caption = new QLabel(QString::fromLatin1(row.caption), page);
+            QLabel* caption = label(name + QStringLiteral("Caption"), QString::fromLatin1(row.caption), page);
             if (name == QLatin1String("M003")) {
                 bold(caption);
                 bold(value);
@@ -487,14 +513,15 @@ void TFANFORM::buildResultStep(QWidget* page)
     fill(right, rightRows, int(std::size(rightRows)));
     auto* rightColumn = new QVBoxLayout;
     rightColumn->addLayout(right);
-    rightColumn->addStretch(1);
+    m_chart = new SavingsChartView(page);
+    m_chart->setObjectName(QStringLiteral("SavingsChart"));
+    rightColumn->addWidget(m_chart, 1);
     auto* proceed = new QLabel(QStringLiteral("Click \"Continue\" button to proceed."), page);
     proceed->setAlignment(Qt::AlignRight);
     grey(proceed);
     rightColumn->addWidget(proceed);
     columns->addLayout(leftColumn);
-    columns->addLayout(rightColumn);
-    columns->addStretch(1);
+    columns->addLayout(rightColumn, 1); // the chart may use the width up to the right edge
     layout->addLayout(columns, 1);
 
     const StepButtons row =

@@ -31,10 +31,10 @@ constexpr Caption FixedCaptions[] = {
     {"P001E", "Sec."},       {"P002E", "Sec."},
     {"P003E", "Hours"},      {"P004E", "Sec."},
     {"P005E", "Hours"},      {"P006E", "%"},
-    {"P007E", "Hours/Year"}, {"P008E", "HP"},
-    {"P009E", "kW"},         {"P010E", "kW"},
-    {"P011E", "kW"},         {"M003E", "$"},
-    {"M001E", "$"},          {"M002E", "$"},
+    {"P007E", "Hours/Year"}, {"P009E", "kW"},
+    {"P010E", "kW"},         {"P011E", "kW"},
+    {"M003E", "$"},          {"M001E", "$"},
+    {"M002E", "$"},
 };
 
 } // namespace
@@ -48,6 +48,9 @@ void ShowDynamicUnitCaptions(AnalysisTexts& texts)
     texts.setText(QStringLiteral("A109Ext"), g.CurrencySymbol);
     texts.setText(QStringLiteral("A120Ext"), g.CurrencySymbol);
     texts.setText(QStringLiteral("A108Ext"), g.CurrencySymbol + QLatin1Char('/') + power);
+    // The motor power of the results is shown in the unit it was entered in.
+    texts.setText(QStringLiteral("P008Caption"), QStringLiteral("Total Fan Motor %1:").arg(power));
+    texts.setText(QStringLiteral("P008E"), power);
 }
 
 void ShowUnitCaptions(AnalysisTexts& texts)

@@ -10,5 +10,7 @@ class AnalysisTexts;
 void ShowUnitCaptions(AnalysisTexts& texts);
 
 // Only the captions that follow the power unit (PowerInKW) and the currency
-// symbol (CurrencySymbol): A104Ext, A105Ext, A108Ext, A109Ext, A120Ext.
+// symbol (CurrencySymbol): A104Ext, A105Ext, A108Ext, A109Ext, A120Ext, and
+// the motor power of the results, P008E with its caption P008Caption
+// ("Total Fan Motor HP:" or "Total Fan Motor kW:").
 void ShowDynamicUnitCaptions(AnalysisTexts& texts);

@@ -1,6 +1,8 @@
 #include "report/EnergyReport.h"
 
 #include "analysis/AnalysisTexts.h"
+#include "analysis/EnergyCalculation.h"
+#include "analysis/SavingsChart.h"
 #include "common/GlobalState.h"
 #include "properties/ProgramOptions.h"
 
@@ -134,6 +136,22 @@ void fillCompanyLogo(ReportObject& sender, const ReportOptions& options)
     sender.visible = !image.isNull();
 }
 
+// The chart and its summary show the figures of the last calculation; when
+// it stopped there are none, and the chart says so in place of its lines.
+void fillSavingsChart(ReportObject& sender, const AnalysisTexts& texts, const ReportOptions& options)
+{
+    sender.visible = options.showSavingsChart;
+    if (!sender.visible)
+        return;
+    const GlobalState& g = globalState();
+    const bool calculated = texts.text(CalculationNoteName).isEmpty();
+    const SavingsChartData data = SavingsChartFor(g.Inputs, g.Results, calculated, g.CurrencySymbol);
+    if (sender.kind == ReportObjectKind::Chart)
+        sender.chart = data;
+    else
+        sender.text = SavingsSummary(data).join(QLatin1Char(' '));
+}
+
 } // namespace
 
 ReportOptions ReportOptionsFromProgram(const ProgramOptions& options)
@@ -150,6 +168,7 @@ ReportOptions ReportOptionsFromProgram(const ProgramOptions& options)
     result.analysisKind = g.AnalysisKind;
     result.printTitle = g.PrintTitle;
     result.fanPrintTitle = g.FanPrintTitle;
+    result.showSavingsChart = g.ShowSavingsChart;
     return result;
 }
 
@@ -175,6 +194,8 @@ void EnergyReportBeforePrint(ReportObject& sender, const AnalysisTexts& texts, c
             sender.text = customerBlock(sender.text, texts);
     } else if (n == QLatin1String("TO_Field") || n == QLatin1String("SHAPE2"))
         sender.visible = options.showCustomerInfo;
+    else if (n == QLatin1String("SAVINGS_CHART") || n == QLatin1String("SAVINGS_SUMMARY"))
+        fillSavingsChart(sender, texts, options);
     else
         fillValue(sender, texts);
 }

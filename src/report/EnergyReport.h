@@ -23,6 +23,9 @@ struct ReportOptions
     int analysisKind = 0; // 1 fan (dryer) analysis
     QString printTitle;
     QString fanPrintTitle;
+    // Page 2 shows the savings chart and its summary beside the savings and
+    // payback blocks; off, page 2 is the template's page alone.
+    bool showSavingsChart = false;
 };
 
 // The options as the program holds them now: the memo texts from the
@@ -33,8 +36,11 @@ ReportOptions ReportOptionsFromProgram(const ProgramOptions& options);
 // The fill hook, called once for every object of every page while the report
 // is prepared. By the object's name it replaces the memo text (the analysis
 // form's value joined with its unit, the customer block, the dealer texts,
-// the titles), loads the custom logo, or shows or hides the object. Objects
-// no rule names are left as they are. It reads the texts and the options
+// the titles), loads the custom logo, or shows or hides the object. The
+// savings chart (SAVINGS_CHART) and its summary (SAVINGS_SUMMARY) take their
+// figures from the inputs and results of the last calculation
+// (globalState().Inputs and Results), which belong to the texts when their
+// CALCNOTE is empty. Objects no rule names are left as they are. It reads the texts and the options
 // only; a custom logo that is missing or not a picture hides the logo object
 // without a message.
 void EnergyReportBeforePrint(ReportObject& sender, const AnalysisTexts& texts, const ReportOptions& options);

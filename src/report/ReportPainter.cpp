@@ -165,6 +165,9 @@ void PaintReportPage(QPainter& painter, const ReportPage& page, const QRectF& pa
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(map.rect(object.rect));
             break;
+        case ReportObjectKind::Chart:
+            PaintSavingsChart(painter, map.rect(object.rect), object.chart, memoFont(object, painter, map));
+            break;
         }
         painter.restore();
     }

@@ -66,6 +66,7 @@ bool readKind(const QString& text, ReportObjectKind* kind)
         {QStringLiteral("picture"), ReportObjectKind::Picture},
         {QStringLiteral("line"), ReportObjectKind::Line},
         {QStringLiteral("rectangle"), ReportObjectKind::Rectangle},
+        {QStringLiteral("chart"), ReportObjectKind::Chart},
     };
     if (!kinds.contains(text))
         return false;
@@ -88,7 +89,7 @@ bool readObject(const QJsonObject& json, const QHash<QString, Style>& styles, Re
     if (!readRect(json.value(QLatin1String("rect")), &object->rect))
         return fail(QStringLiteral("bad rectangle"));
 
-    if (object->kind == ReportObjectKind::Memo) {
+    if (object->kind == ReportObjectKind::Memo || object->kind == ReportObjectKind::Chart) {
         object->style = json.value(QLatin1String("style")).toString();
         if (!styles.contains(object->style))
             return fail(QStringLiteral("unknown style"));
@@ -115,6 +116,12 @@ bool readObject(const QJsonObject& json, const QHash<QString, Style>& styles, Re
             object->fit = ReportPictureFit::Stretch;
         else
             return fail(QStringLiteral("bad picture fit"));
+    }
+    // An object the filling shows only on request starts hidden.
+    if (json.contains(QLatin1String("visible"))) {
+        if (!json.value(QLatin1String("visible")).isBool())
+            return fail(QStringLiteral("bad visibility"));
+        object->visible = json.value(QLatin1String("visible")).toBool();
     }
     if (json.contains(QLatin1String("frame"))) {
         object->frameColor = QColor(json.value(QLatin1String("frame")).toString());

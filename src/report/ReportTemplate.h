@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/SavingsChart.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -15,6 +17,7 @@ enum class ReportObjectKind
     Picture,   // a picture: an SVG of the program's artwork or a loaded image
     Line,      // a horizontal or vertical line (one of its sizes is zero)
     Rectangle, // a frame without fill
+    Chart,     // the savings chart, drawn from its own figures (`chart`) in the memo font
 };
 
 // How a picture sits in its box.
@@ -49,6 +52,7 @@ struct ReportObject
     QString pictureFile; // the SVG of a picture (a Qt resource of the template)
     QImage picture;      // a loaded picture; when set it is drawn instead of pictureFile
     ReportPictureFit fit = ReportPictureFit::Natural;
+    SavingsChartData chart;        // a chart's figures, filled when the report is prepared
     QColor frameColor = Qt::black; // the colour of a line or of a rectangle's frame
     bool visible = true;
 

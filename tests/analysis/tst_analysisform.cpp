@@ -1,9 +1,12 @@
 #include "ValidationCases.h"
+#include "analysis/EnergyCalculation.h"
+#include "analysis/SavingsChartView.h"
 #include "analysis/TFANFORM.h"
 #include "analysis/UnitCaptions.h"
 #include "common/Formatting.h"
 #include "common/GlobalState.h"
 #include "model/ParameterTable.h"
+#include "model/ProjectFile.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScriptedDesktopServices.h"
 
@@ -16,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -536,32 +540,330 @@ private Q_SLOTS:
         QVERIFY(!m_form->isVisible());
     }
 
-    // Every visible control lies inside its step. With KSV_SCREENSHOT_DIR
-    // set, pictures of the four steps with the default inputs are left there
-    // for looking at by eye.
-    void stepsFitTheirPages()
+    void aStoppedCalculationLeavesNoFigure()
     {
         showForm();
-        for (int step = 0; step < 4; ++step) {
-            gotoStep(step);
-            QWidget* page = pages()->widget(step);
-            QCoreApplication::processEvents();
-            for (QWidget* w : page->findChildren<QWidget*>()) {
-                if (!w->isVisible())
-                    continue;
-                const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
-                QVERIFY2(
-                    page->rect().contains(r),
-                    qPrintable(w->objectName() + QLatin1Char(' ') +
-                               (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString())));
-            }
-            for (QLabel* l : page->findChildren<QLabel*>())
-                if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty())
-                    QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
-            const QPixmap shot = m_form->grab();
-            QCOMPARE(shot.size(), QSize(1000, 700) * shot.devicePixelRatio());
-            QVERIFY(SaveScreenshot(shot, QStringLiteral("analysis-step%1").arg(step + 1)));
+        gotoStep(1);
+        QTest::mouseClick(button("Resetbutton"), Qt::LeftButton);
+        QTest::mouseClick(button("BitBtn2"), Qt::LeftButton);
+        QCOMPARE(m_form->text(QStringLiteral("M003")), QStringLiteral("2,531.88"));
+        QVERIFY(!label(CalculationNoteName)->isVisible());
+
+        QTest::mouseClick(button("BitBtn6"), Qt::LeftButton);
+        QLineEdit* speed = edit("A114");
+        focusField(speed);
+        speed->selectAll();
+        QTest::keyClicks(speed, QStringLiteral("0"));
+        QTabBar* tabs = pages()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(pages()->currentIndex(), 2);
+
+        // No figure of the earlier calculation is left on the step.
+        for (QLabel* l : pages()->widget(2)->findChildren<QLabel*>()) {
+            if (QRegularExpression(QStringLiteral("^[LPKM]\\d{3}$")).match(l->objectName()).hasMatch() &&
+                l->objectName() != QLatin1String("M004") && l->objectName() != QLatin1String("M005"))
+                QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName() + QLatin1Char(' ') + l->text()));
         }
+        QCOMPARE(m_form->text(QStringLiteral("M004")), QStringLiteral("Never"));
+        QLabel* note = label(CalculationNoteName);
+        QVERIFY(note->isVisible());
+        QVERIFY(note->wordWrap());
+        QCOMPARE(note->text(), QStringLiteral("No savings can be calculated: Chain Speed must not be 0."));
+        QCOMPARE(note->palette().color(QPalette::WindowText), QColor(Qt::red));
+        auto* chart = m_form->findChild<SavingsChartView*>();
+        QVERIFY(chart);
+        QVERIFY(!chart->data().calculated);
+        QVERIFY(chart->data().series.isEmpty());
+
+        // Mended, the figures and the chart come back and the line goes.
+        QTest::mouseClick(button("BitBtn6"), Qt::LeftButton);
+        edit("A114")->setText(QStringLiteral("120"));
+        QTest::mouseClick(button("BitBtn2"), Qt::LeftButton);
+        QCOMPARE(m_form->text(QStringLiteral("M003")), QStringLiteral("2,531.88"));
+        QVERIFY(!note->isVisible());
+        QVERIFY(chart->data().calculated);
+    }
+
+    void motorPowerFollowsTheUnit_data()
+    {
+        QTest::addColumn<bool>("kW");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("HP") << false << "Total Fan Motor HP:"
+                            << "HP";
+        QTest::newRow("kW") << true << "Total Fan Motor kW:"
+                            << "kW";
+    }
+    void motorPowerFollowsTheUnit()
+    {
+        QFETCH(bool, kW);
+        QFETCH(QString, caption);
+        QFETCH(QString, unit);
+        globalState().PowerInKW = kW;
+        showForm();
+        gotoStep(1);
+        QTest::mouseClick(button("Resetbutton"), Qt::LeftButton);
+        QTest::mouseClick(button("BitBtn2"), Qt::LeftButton);
+        QCOMPARE(label("P008Caption")->text(), caption);
+        QCOMPARE(label("P008E")->text(), unit);
+        QCOMPARE(m_form->text(QStringLiteral("P008")), QStringLiteral("120.00"));
+
+        // The report says the same unit beside the motor power, on both pages.
+        const PreparedReport report = m_form->prepareReport();
+        QCOMPARE(report.pages.at(0).object(QStringLiteral("N009"))->text, "120 " + unit);
+        QCOMPARE(report.pages.at(1).object(QStringLiteral("P008"))->text, "120.00 " + unit);
+
+        // The command-line mode, without the form, captions it alike.
+        AnalysisTextMap map;
+        ShowUnitCaptions(map);
+        QCOMPARE(map.text(QStringLiteral("P008Caption")), caption);
+        QCOMPARE(map.text(QStringLiteral("P008E")), unit);
+    }
+
+    void correctionsAreShownUnderTheFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("above the most") << "A101"
+                                        << "30"
+                                        << "24"
+                                        << "Hours per Day of Operation: 24 is the most (1 to 24).";
+        QTest::newRow("decimal comma") << "A104"
+                                       << "0,14"
+                                       << "10.00"
+                                       << "Cost per kWh: 10.00 is the most (0.00 to 10.00). \",\" separates "
+                                          "thousands; the decimal separator is \".\".";
+        QTest::newRow("emptied") << "A102"
+                                 << ""
+                                 << ""
+                                 << "Days per Year of Operation: an empty entry counts as 0.";
+        QTest::newRow("handicap emptied") << "A115"
+                                          << ""
+                                          << "0"
+                                          << "Reduced Speed Runtime Handicap: an empty entry counts as 0.";
+    }
+    void correctionsAreShownUnderTheFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, line);
+        showForm();
+        gotoStep(1);
+        QLabel* notes = label("FIELDNOTES");
+        QVERIFY(notes);
+        QVERIFY(!notes->isVisible());
+
+        QLineEdit* entry = edit(field);
+        focusField(entry);
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Backspace);
+        QTest::keyClicks(entry, typed);
+        QTest::keyClick(entry, Qt::Key_Tab);
+        QCOMPARE(entry->text(), shown);
+        QVERIFY(notes->isVisible());
+        QCOMPARE(notes->text(), line);
+
+        // A second correction adds its own line; each goes with the next edit of its field.
+        QLineEdit* cars = edit("A103");
+        focusField(cars);
+        cars->selectAll();
+        QTest::keyClicks(cars, QStringLiteral("-5"));
+        QTest::keyClick(cars, Qt::Key_Tab);
+        // The lines stand in the order of the fields on the step; A103 comes after A101 and A102.
+        const QString carsLine = QStringLiteral("Average Cars per Day: 1 is the least (1 to 9,999).");
+        const bool above = field == QLatin1String("A101") || field == QLatin1String("A102");
+        QCOMPARE(notes->text(), above ? line + '\n' + carsLine : carsLine + '\n' + line);
+        focusField(entry);
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_5);
+        QCOMPARE(notes->text(), carsLine);
+        focusField(cars);
+        QTest::keyClick(cars, Qt::Key_Backspace);
+        QVERIFY(!notes->isVisible());
+
+        // Texts put in place of the typed ones take their lines with them.
+        QTest::keyClick(cars, Qt::Key_Tab);
+        QVERIFY(notes->isVisible());
+        QTest::mouseClick(button("Resetbutton"), Qt::LeftButton);
+        QVERIFY(!notes->isVisible());
+    }
+
+    void longCustomerLinesAreKeptWhole()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString telephone =
+            QStringLiteral("+1 503 555 0100 ext. 22314 (front desk, ask for the manager)");
+        QCOMPARE(telephone.size(), 60);
+        QStringList customer(10, QStringLiteral("x"));
+        customer[6] = telephone;
+        const QString file = dir.filePath(QStringLiteral("long.KSVProj"));
+        QVERIFY(WriteProjectFile(parameterTable().Current, file, customer).written());
+
+        // Opened as the program opens a project: the lines go into the fields by name.
+        MessageBoxProblemHandler problems;
+        const ProjectFileContents contents =
+            ReadProjectFile(file, parameterTable().Current, ReadMode::LoadValues, problems);
+        QVERIFY(contents.succeeded());
+        const QStringList names = CustomerFieldNames();
+        for (int i = 0; i < names.size(); ++i)
+            m_form->setText(names.at(i), contents.infoLines[std::size_t(i)]);
+        showForm();
+        QCOMPARE(edit("Telfor")->text(), telephone);
+
+        // Saved again, the file holds the whole line.
+        QStringList texts;
+        for (const QString& name : names)
+            texts << m_form->text(name);
+        QVERIFY(WriteProjectFile(parameterTable().Current, file, texts).written());
+        const ProjectFileContents saved =
+            ReadProjectFile(file, parameterTable().Current, ReadMode::LoadValues, problems);
+        QCOMPARE(saved.infoLines[6], telephone);
+
+        // Typing still stops at the field's limit, and a shortened line can
+        // grow back only to the limit.
+        QLineEdit* fax = edit("Faxfor");
+        fax->clear();
+        focusField(fax);
+        QTest::keyClicks(fax, QString(40, QLatin1Char('5')));
+        QCOMPARE(fax->text().size(), 35);
+        QLineEdit* tel = edit("Telfor");
+        focusField(tel);
+        QTest::keyClick(tel, Qt::Key_End);
+        QTest::keyClicks(tel, QStringLiteral("9"));
+        QCOMPARE(tel->text(), telephone);
+        for (int i = 0; i < 30; ++i)
+            QTest::keyClick(tel, Qt::Key_Backspace);
+        QTest::keyClicks(tel, QString(10, QLatin1Char('7')));
+        QCOMPARE(tel->text().size(), 35);
+
+        // Once the customer fields are reset, the typing limit is the field's again.
+        m_form->setText(QStringLiteral("Faxfor"), telephone);
+        gotoStep(0);
+        QTest::mouseClick(button("ResetButton2"), Qt::LeftButton);
+        focusField(fax);
+        QTest::keyClicks(fax, QString(40, QLatin1Char('5')));
+        QCOMPARE(fax->text().size(), 35);
+    }
+
+    void enterContinuesAfterGoingBack()
+    {
+        showForm();
+        gotoStep(1);
+        QTest::mouseClick(button("BitBtn2"), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), 2);
+        QTest::mouseClick(button("BitBtn8"), Qt::LeftButton);
+        QCOMPARE(pages()->currentIndex(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(pages()->currentIndex(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(pages()->currentIndex(), 1);
+        QLineEdit* cars = edit("A103");
+        QTest::mouseClick(cars, Qt::LeftButton);
+        QTRY_VERIFY(cars->hasFocus());
+        QTest::keyClick(cars, Qt::Key_Return);
+        QCOMPARE(pages()->currentIndex(), 2);
+        // And on through the steps, with the keypad's Enter too.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(pages()->currentIndex(), 3);
+    }
+
+    void stepThreeShowsTheSavingsChart()
+    {
+        showForm();
+        gotoStep(1);
+        QTest::mouseClick(button("Resetbutton"), Qt::LeftButton);
+        QTest::mouseClick(button("BitBtn2"), Qt::LeftButton);
+        auto* chart = m_form->findChild<SavingsChartView*>();
+        QVERIFY(chart && chart->isVisible());
+        QVERIFY(chart->data().calculated);
+        QCOMPARE(chart->data().series.size(), 2);
+        QCOMPARE(chart->data().series.at(0).cumulative.first(), -4000.0);
+        QCOMPARE(
+            m_form->findChild<QLabel*>(QStringLiteral("SavingsSummary"))->text(),
+            QStringLiteral("Saves $2,532 a year.\nSaves 31,648 kWh of energy a year.\nSaves $0.03 per car "
+                           "washed.\nKestrova only pays for itself in 19 months."));
+
+        // It stands below the payback block, right of the site figures.
+        QWidget* page = pages()->widget(2);
+        const QRect area(chart->mapTo(page, QPoint(0, 0)), chart->size());
+        const QRect payback(label("M005")->mapTo(page, QPoint(0, 0)), label("M005")->size());
+        QVERIFY(area.top() > payback.bottom());
+        QVERIFY(area.left() > label("K004")->mapTo(page, QPoint(0, 0)).x() + label("K004")->width());
+        QVERIFY(area.height() >= 130);
+
+        // The chart follows the figures whenever they are calculated again.
+        QTest::mouseClick(button("BitBtn6"), Qt::LeftButton);
+        edit("A109")->setText(QStringLiteral("8,000"));
+        QTest::mouseClick(button("BitBtn2"), Qt::LeftButton);
+        QCOMPARE(chart->data().series.at(0).cumulative.first(), -8000.0);
+    }
+
+    // Pictures of the steps, for looking at by eye: the four steps with the
+    // default inputs, step 2 with correction lines under its fields, and
+    // step 3 after a stopped calculation and for a large site. Every visible
+    // control must lie inside its step and show its whole text.
+    void stepsFitTheirPages_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("state");
+        for (int step = 0; step < 4; ++step)
+            QTest::addRow("step %d", step + 1) << step << QString();
+        QTest::newRow("step 2 corrected") << 1 << "corrected";
+        QTest::newRow("step 3 stopped") << 2 << "stopped";
+        QTest::newRow("step 3 large site") << 2 << "large";
+    }
+    void stepsFitTheirPages()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, state);
+        showForm();
+        gotoStep(1);
+        QTest::mouseClick(button("Resetbutton"), Qt::LeftButton);
+        auto type = [this](const char* name, const QString& text) {
+            QLineEdit* e = edit(QString::fromLatin1(name));
+            focusField(e);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QTest::keyClicks(e, text);
+            QTest::keyClick(e, Qt::Key_Tab);
+        };
+        if (state == QLatin1String("corrected")) {
+            type("A101", QStringLiteral("30"));
+            type("A104", QStringLiteral("0,14"));
+            type("A103", QString());
+            type("A115", QString());
+            QVERIFY(label("FIELDNOTES")->isVisible());
+        } else if (state == QLatin1String("stopped")) {
+            type("A114", QStringLiteral("0"));
+        } else if (state == QLatin1String("large")) {
+            type("A103", QStringLiteral("9999"));
+            type("A105", QStringLiteral("1000"));
+        }
+        gotoStep(step);
+        QWidget* page = pages()->widget(step);
+        QCoreApplication::processEvents();
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+            auto* l = qobject_cast<QLabel*>(w);
+            QVERIFY2(page->rect().contains(r),
+                     qPrintable(w->objectName() + QLatin1Char(' ') + (l ? l->text() : QString())));
+            if (l && !l->text().isEmpty()) {
+                if (l->wordWrap())
+                    QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->text()));
+                else
+                    QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+            }
+        }
+        const QPixmap shot = m_form->grab();
+        QCOMPARE(shot.size(), QSize(1000, 700) * shot.devicePixelRatio());
+        const QString suffix = state.isEmpty() ? QString() : QLatin1Char('-') + state;
+        QVERIFY(SaveScreenshot(shot, QStringLiteral("analysis-step%1%2").arg(step + 1).arg(suffix)));
     }
 };
 

@@ -1,14 +1,18 @@
 // The filling of the energy report: which text, picture and visibility each
 // named object gets from the analysis texts and the report options, the
 // preparation of the two pages, and what the page painter draws of them.
+#include "ExampleReport.h"
 #include "analysis/AnalysisTexts.h"
+#include "analysis/EnergyCalculation.h"
 #include "common/GlobalState.h"
 #include "properties/ProgramOptions.h"
 #include "report/EnergyReport.h"
 #include "report/ReportPainter.h"
+#include "support/GuiTestSupport.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -117,6 +121,10 @@ private slots:
     void hiddenObjectsAreNotDrawn();
     void customLogoIsDrawn();
     void memoWrapsOnlyInTallBoxes();
+
+    void savingsChartOnPageTwo_data();
+    void savingsChartOnPageTwo();
+    void savingsChartAfterAStoppedCalculation();
 };
 
 void TestEnergyReport::templateStyles_data()
@@ -609,6 +617,9 @@ void TestEnergyReport::optionsFromProgram()
     QCOMPARE(options.analysisKind, 1);
     QCOMPARE(options.printTitle, QStringLiteral("Kestrova Energy Saving Estimator"));
     QCOMPARE(options.fanPrintTitle, QStringLiteral("Fan title"));
+    QCOMPARE(options.showSavingsChart, true); // on unless the dealer switched it off
+    g.ShowSavingsChart = false;
+    QCOMPARE(ReportOptionsFromProgram(program).showSavingsChart, false);
     LogoFileName().clear();
 }
 
@@ -693,6 +704,115 @@ void TestEnergyReport::memoWrapsOnlyInTallBoxes()
     // The one-line box keeps its text on one line and lets it run on.
     QVERIFY(inked(image, QRectF(60.5, 100, 30, 5)) > 0);
     QCOMPARE(inked(image, QRectF(20, 105.5, 60, 10)), 0);
+}
+
+// The chart and its summary stand right of the savings and payback blocks,
+// between the lines at 128 mm and 192 mm.
+const QRectF SavingsArea(96, 128, 96, 64);
+
+void TestEnergyReport::savingsChartOnPageTwo_data()
+{
+    QTest::addColumn<QString>("cars");
+    QTest::addColumn<QString>("power");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("example") << QString() << QString()
+                             << "Saves $2,532 a year. Saves 31,648 kWh of energy a year. Saves $0.03 per car "
+                                "washed. Kestrova only pays for itself in 19 months.";
+    // So many cars that the fans never slow down: nothing is saved.
+    QTest::newRow("large site") << "9,999"
+                                << "1,000.0"
+                                << "Saves nothing a year. Saves 0 kWh of energy a year.";
+    QTest::newRow("large motor")
+        << "350"
+        << "1,000.0"
+        << "Saves $21,099 a year. Saves 263,737 kWh of energy a year. Saves $0.23 per car "
+           "washed. Kestrova only pays for itself in 2 months. Kestrova + Equipment pays "
+           "for itself in 8 months.";
+}
+
+void TestEnergyReport::savingsChartOnPageTwo()
+{
+    QFETCH(QString, cars);
+    QFETCH(QString, power);
+    QFETCH(QString, summary);
+    AnalysisTextMap texts;
+    QString error;
+    QVERIFY2(LoadExampleTexts(texts, &error), qPrintable(error));
+    if (!cars.isEmpty()) {
+        texts.setText(QStringLiteral("A103"), cars);
+        texts.setText(QStringLiteral("A105"), power);
+        Recalculate(texts);
+    }
+    ReportOptions options = ExampleOptions();
+    options.showSavingsChart = false;
+    const PreparedReport without = PrepareEnergyReport(texts, options);
+    options.showSavingsChart = true;
+    const PreparedReport with = PrepareEnergyReport(texts, options);
+
+    // Off, neither object shows; on, both do, with the figures of the calculation.
+    for (const char* name : {"SAVINGS_CHART", "SAVINGS_SUMMARY"}) {
+        QVERIFY(!find(without, QString::fromLatin1(name)).visible);
+        QVERIFY(find(with, QString::fromLatin1(name)).visible);
+    }
+    const ReportObject& chart = find(with, QStringLiteral("SAVINGS_CHART"));
+    QCOMPARE(chart.kind, ReportObjectKind::Chart);
+    QVERIFY(chart.chart.calculated);
+    QCOMPARE(chart.chart.series.size(), 2);
+    QCOMPARE(chart.chart.currency, QStringLiteral("$"));
+    QCOMPARE(find(with, QStringLiteral("SAVINGS_SUMMARY")).text, summary);
+
+    // The option changes nothing else on the report.
+    for (int p = 0; p < 2; ++p) {
+        QCOMPARE(with.pages.at(p).objects.size(), without.pages.at(p).objects.size());
+        for (int i = 0; i < with.pages.at(p).objects.size(); ++i) {
+            const ReportObject& on = with.pages.at(p).objects.at(i);
+            if (!on.name.startsWith(QLatin1String("SAVINGS_")))
+                QVERIFY2(on == without.pages.at(p).objects.at(i), qPrintable(on.name));
+        }
+    }
+    QCOMPARE(paint(with.pages.at(0)), paint(without.pages.at(0)));
+
+    // Drawn, the chart inks its area and nothing outside it: no text or line
+    // of the page is covered or moved.
+    const QImage on = paint(with.pages.at(1));
+    const QImage off = paint(without.pages.at(1));
+    const QRectF inside((SavingsArea.left() + 10) * PixelsPerMm, (SavingsArea.top() + 10) * PixelsPerMm,
+                        SavingsArea.width() * PixelsPerMm, SavingsArea.height() * PixelsPerMm);
+    int changed = 0;
+    for (int y = 0; y < on.height(); ++y) {
+        for (int x = 0; x < on.width(); ++x) {
+            if (on.pixel(x, y) == off.pixel(x, y))
+                continue;
+            ++changed;
+            QVERIFY2(inside.contains(x + 0.5, y + 0.5),
+                     qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(changed > 2000);
+    // The page as drawn, for looking at by eye (with KSV_SCREENSHOT_DIR set).
+    QVERIFY(SaveScreenshot(QPixmap::fromImage(on),
+                           QStringLiteral("report-page2-%1")
+                               .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'))));
+    // Off, the area between the blocks and the right edge stays empty.
+    QCOMPARE(inked(off, SavingsArea.adjusted(1, 1, 0, -1)), 0);
+}
+
+void TestEnergyReport::savingsChartAfterAStoppedCalculation()
+{
+    AnalysisTextMap texts;
+    QString error;
+    QVERIFY2(LoadExampleTexts(texts, &error), qPrintable(error));
+    texts.setText(QStringLiteral("A114"), QStringLiteral("0"));
+    Recalculate(texts);
+    ReportOptions options = ExampleOptions();
+    options.showSavingsChart = true;
+    const PreparedReport report = PrepareEnergyReport(texts, options);
+    const ReportObject& chart = find(report, QStringLiteral("SAVINGS_CHART"));
+    QVERIFY(!chart.chart.calculated);
+    QVERIFY(chart.chart.series.isEmpty());
+    QCOMPARE(find(report, QStringLiteral("SAVINGS_SUMMARY")).text, QString());
+    // The chart says in its area that there is nothing to draw.
+    QVERIFY(inked(paint(report.pages.at(1)), chart.rect) > 0);
 }
 
 QTEST_MAIN(TestEnergyReport)

@@ -11,6 +11,7 @@
 #include "report/ReportPreview.h"
 #include "support/ScriptedDesktopServices.h"
 
+#include "support/GuiTestSupport.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -262,6 +264,13 @@ private Q_SLOTS:
                 QVERIFY(preview->frameGeometry().height() <= free.height());
                 // A whole page width at 100 % is in view.
                 QVERIFY(preview->width() >= 900);
+                if (round == 1) {
+                    // Page 2 as the preview shows it, for looking at by eye.
+                    auto* view = preview->findChild<QPrintPreviewWidget*>();
+                    view->setCurrentPage(2);
+                    QTRY_COMPARE(view->currentPage(), 2);
+                    QVERIFY(SaveScreenshot(preview->grab(), QStringLiteral("report-preview-page2")));
+                }
                 QTest::keyClick(preview, Qt::Key_Escape);
             }));
             QCOMPARE(shown, 2);
