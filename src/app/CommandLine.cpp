@@ -12,6 +12,7 @@
 #include "properties/StoredUpdateSettings.h"
 #include "report/EnergyReport.h"
 #include "report/ReportExport.h"
+#include "report/ReportPdf.h"
 
 #include <QDir>
 #include <QFile>
