@@ -2,6 +2,7 @@
 
 #include "common/TReg.h"
 
+#include <QDateTime>
 #include <QString>
 
 // What the main window hands to TUpdateAvailableDialog::InitAutoUpdate.
@@ -31,6 +32,9 @@ struct ProxySettings
 //                                       FirstTimeStartID    text, default empty
 //   AutomaticUpdate\ProxySettings       USE "1"/"0", ADDR, PORT (decimal,
 //                                       default 8080), UN, PW
+//   AutomaticUpdate\Description         NewestSigned  signing time (UTC, ISO
+//                                       8601) of the newest update
+//                                       description accepted, default empty
 class UpdateSettings
 {
 public:
@@ -38,11 +42,16 @@ public:
 
     static inline const QString NotificationSection = QStringLiteral("AutomaticUpdate\\UpdateNotification");
     static inline const QString ProxySection = QStringLiteral("AutomaticUpdate\\ProxySettings");
+    static inline const QString DescriptionSection = QStringLiteral("AutomaticUpdate\\Description");
 
     bool notification() const;
     void storeNotification(bool enabled);
     QString firstTimeStartId() const;
     void storeFirstTimeStartId(const QString& id);
+
+    // Invalid when none was stored or the stored text is not a time.
+    QDateTime newestDescription() const;
+    void storeNewestDescription(const QDateTime& signedAt);
 
     // A stored port that is not from 1 to 65535 reads as 8080.
     ProxySettings proxy() const;
