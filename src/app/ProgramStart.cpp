@@ -8,6 +8,7 @@
 #include "app/TLOADING.h"
 #include "common/GlobalState.h"
 #include "common/QtDesktopServices.h"
+#include "update/UpdateInstaller.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -127,6 +128,9 @@ int RunGui(int& argc, char** argv, const QStringList& arguments)
     }
 
     KsvApplication app(argc, argv);
+    // An update cut short last time is finished or undone before any of the
+    // program's files is read.
+    RecoverInterruptedInstall(QCoreApplication::applicationDirPath());
     // The program's title on its message boxes and in the task bar.
     QCoreApplication::setApplicationName(ApplicationTitle);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));

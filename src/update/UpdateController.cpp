@@ -299,6 +299,14 @@ void UpdateController::updateNow()
     WebUpdate1->DoUpdate();
     m_activity = UpdateActivity::Idle;
     m_view.showUpdateRunning(false);
+    if (WebUpdate1->InstalledForAllUsers()) {
+        // Nothing was written; the dialog stays open so the user can read why.
+        m_view.showPage(UpdatePage::Available);
+        m_view.showInstalledForAllUsers(
+            QStringLiteral("The program is installed for all users; ask your administrator or install the "
+                           "new package"));
+        return;
+    }
     m_view.closeDialog();
 }
 

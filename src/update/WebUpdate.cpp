@@ -446,6 +446,7 @@ bool WebUpdate::DoUpdate()
         return false;
     m_busy = true;
     m_cancelled = false;
+    m_installedForAllUsers = false;
     m_lastStatus = UpdateStatus::None;
     struct Idle
     {
@@ -499,6 +500,15 @@ bool WebUpdate::DoUpdate()
             report(UpdateStatus::SignatureError, problem);
             return false;
         }
+    }
+    // A program installed for all users cannot be updated by this user:
+    // that is said plainly, before anything is downloaded or written.
+    QStringList targets;
+    for (int i : chosen)
+        targets << m_description.files[i].installPath;
+    if (!m_installer.unwritableFolder(targets).isEmpty()) {
+        m_installedForAllUsers = true;
+        return false;
     }
     if (!download(chosen))
         return false;

@@ -184,6 +184,11 @@ public:
     void Cancel();
     bool Busy() const { return m_busy; }
 
+    // True when the last update stopped before writing anything because
+    // the program lies in folders this user cannot write (installed for all
+    // users); no status is reported for it.
+    bool InstalledForAllUsers() const { return m_installedForAllUsers; }
+
     // Status code of the last failure, None when there was none.
     UpdateStatus LastStatus() const { return m_lastStatus; }
 
@@ -237,6 +242,7 @@ private:
     bool m_available = false;
     bool m_busy = false;
     bool m_cancelled = false;
+    bool m_installedForAllUsers = false;
     UpdateStatus m_lastStatus = UpdateStatus::None;
     std::shared_ptr<Transfer> m_current;
 };

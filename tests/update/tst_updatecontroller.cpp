@@ -43,6 +43,8 @@ struct RecordingView : UpdateView
     void showProgress(const QString&, qint64, qint64) override {}
     void resetProgress() override {}
     void showUpdateRunning(bool) override {}
+    QString allUsersNote;
+    void showInstalledForAllUsers(const QString& text) override { allUsersNote = text; }
 };
 
 } // namespace

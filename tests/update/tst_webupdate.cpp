@@ -20,6 +20,10 @@
 
 #include <sodium.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Answers the update procedure's questions as a user would, and records them.
@@ -834,6 +838,26 @@ private Q_SLOTS:
     }
 
     // A link that stays inside the program folder is an ordinary folder.
+    // A folder of the program is replaced by a link to somewhere else while
+    // the files download: nothing is written through the link, and the
+    // program folder is left as it was.
+    void folderSwappedForALinkDuringTheDownload()
+    {
+        publishDefault();
+        QTemporaryDir outside;
+        m_events.onFirstProgress = [&] {
+            QVERIFY(QDir(m_program->path()).rename("help", "help-moved"));
+            QVERIFY(QFile::link(outside.path(), m_program->filePath("help")));
+        };
+        QVERIFY(!m_update->DoUpdate());
+        QVERIFY(m_events.calls.contains("restart"));
+        QCOMPARE(m_events.statuses, QList<int>{19});
+        QCOMPARE(filesBelow(outside.path()), QStringList{});
+        QCOMPARE(readFile(m_program->filePath("brochure.pdf")), QByteArray("%PDF old brochure"));
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("old program"));
+        QCOMPARE(readFile(m_program->filePath("help-moved/index.html")), QByteArray("<html>old help</html>"));
+    }
+
     void updateThroughLinkInsideTheFolder()
     {
         QVERIFY(QFile::link(m_program->filePath("help"), m_program->filePath("docs")));
@@ -1026,6 +1050,39 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_program->filePath("started.txt")), QByteArray("site one.KSVProj\n"));
     }
 
+    // A program installed for all users (its folder belongs to the
+    // administrator) is not updated by an ordinary user: the update stops
+    // before anything is downloaded or written, and no error code is given.
+    // The update runs in a child process as the user "nobody".
+    void installedForAllUsersWritesNothing()
+    {
+        publishDefault();
+        QVERIFY(chmod(QFile::encodeName(m_program->path()).constData(), 0755) == 0);
+        const QStringList before = filesBelow(m_program->path());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KSV_UPDATE_AS_USER_URL", m_update->URL());
+        env.insert("KSV_UPDATE_AS_USER_KEY", QString::fromLatin1(m_public.toBase64()));
+        env.insert("KSV_UPDATE_AS_USER_FOLDER", m_program->path());
+        child.setProcessEnvironment(env);
+        child.setChildProcessModifier([] {
+            if (geteuid() == 0 &&
+                (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+                _exit(3);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 20000);
+        if (child.exitCode() == 3)
+            QSKIP("cannot change to an ordinary user to test a program installed for all users");
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput().trimmed(),
+                 QByteArray("available=1 updated=0 installedForAllUsers=1 status=0"));
+        QCOMPARE(filesBelow(m_program->path()), before);
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("old program"));
+        QVERIFY(!m_server->requests().contains(TestUpdateServer::filePath("ksvsave")));
+    }
+
     // The tool refuses a folder whose files the program would refuse, rather
     // than publish a description that fails for every user.
     void publishToolRefuses_data()
@@ -1058,5 +1115,43 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWebUpdate)
+// The update of installedForAllUsersWritesNothing, run as another user: the
+// test starts this program again with the server, key and program folder in
+// its environment.
+int updateAsAnotherUser(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    struct Events : WebUpdateEvents
+    {
+        StepAnswer whatsNew(const QString&) override { return StepAnswer::Next; }
+        StepAnswer license(const QString&) override { return StepAnswer::Next; }
+        void fileList(QStringList&) override {}
+        void fileProgress(const QString&, qint64, qint64) override {}
+        bool restart() override { return true; }
+        void status(const QString&, UpdateStatus) override {}
+    } events;
+    WebUpdate update;
+    update.setURL(qEnvironmentVariable("KSV_UPDATE_AS_USER_URL"));
+    update.setUserName(QStringLiteral("TLKOCDFTVQ_HPNQBHRJ"));
+    update.setPassword(QStringLiteral("FETCH_MOLBANKS"));
+    update.setPublicKey(QByteArray::fromBase64(qgetenv("KSV_UPDATE_AS_USER_KEY")));
+    update.setProgramFolder(qEnvironmentVariable("KSV_UPDATE_AS_USER_FOLDER"));
+    update.setQuitHandler([] {});
+    update.setEvents(&events);
+    const bool available = update.CheckNewVersion();
+    const bool updated = update.DoUpdate();
+    std::printf("available=%d updated=%d installedForAllUsers=%d status=%d\n", int(available), int(updated),
+                int(update.InstalledForAllUsers()), int(update.LastStatus()));
+    return 0;
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsSet("KSV_UPDATE_AS_USER_URL"))
+        return updateAsAnotherUser(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestWebUpdate test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_webupdate.moc"
