@@ -8,6 +8,7 @@
 #include "common/DataFiles.h"
 #include "common/GlobalState.h"
 #include "common/QtDesktopServices.h"
+#include "update/UpdateInstaller.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -130,6 +131,9 @@ int RunGui(int& argc, char** argv, const QStringList& arguments)
     }
 
     KsvApplication app(argc, argv);
+    // An update cut short last time is finished or undone before any of the
+    // program's files is read.
+    RecoverInterruptedInstall(QCoreApplication::applicationDirPath());
     QtDesktopServices desktop;
     DesktopServices* previous = setServices(&desktop);
 

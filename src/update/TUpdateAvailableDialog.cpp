@@ -267,3 +267,10 @@ void TUpdateAvailableDialog::showUpdateRunning(bool running)
     m_available.updateNow->setEnabled(!running);
     m_available.cancel->setEnabled(!running);
 }
+
+void TUpdateAvailableDialog::showInstalledForAllUsers(const QString& text)
+{
+    m_available.note->setText(text);
+    m_available.note->show();
+    m_available.updateNow->setEnabled(false);
+}

@@ -96,6 +96,7 @@ private:
     void showProgress(const QString& activeFile, qint64 size, qint64 position) override;
     void resetProgress() override;
     void showUpdateRunning(bool running) override;
+    void showInstalledForAllUsers(const QString& text) override;
 
     void recountFiles();
     ProxyInput typedProxy() const;

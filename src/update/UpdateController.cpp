@@ -55,6 +55,11 @@ void UpdateController::InitAutoUpdate(const QString& registryKey, const QString&
     m_returnPage = UpdatePage::Question;
     Load_Proxy_settings();
     Load_AutoUpdate_Check_Setting();
+    // The newest description accepted so far, so that an older one served
+    // again is refused, also after a restart.
+    WebUpdate1->setNewestDescription(UpdateSettings(REGIST).newestDescription());
+    WebUpdate1->setNewestDescriptionHandler(
+        [this](const QDateTime& signedAt) { UpdateSettings(REGIST).storeNewestDescription(signedAt); });
 }
 
 void UpdateController::SetUpdateNotification(bool enabled)
@@ -294,6 +299,14 @@ void UpdateController::updateNow()
     WebUpdate1->DoUpdate();
     m_activity = UpdateActivity::Idle;
     m_view.showUpdateRunning(false);
+    if (WebUpdate1->InstalledForAllUsers()) {
+        // Nothing was written; the dialog stays open so the user can read why.
+        m_view.showPage(UpdatePage::Available);
+        m_view.showInstalledForAllUsers(
+            QStringLiteral("The program is installed for all users; ask your administrator or install the "
+                           "new package"));
+        return;
+    }
     m_view.closeDialog();
 }
 
@@ -435,7 +448,6 @@ QString UpdateController::StatusText(UpdateStatus code)
 
 void UpdateController::WebUpdate1Status(const QString& text, UpdateStatus code)
 {
-    Q_UNUSED(text);
     // Only a check or update the user started reports; after its first
     // error it is stopping, and reports nothing more.
     if (m_activity != UpdateActivity::Checking && m_activity != UpdateActivity::Updating)
@@ -445,8 +457,13 @@ void UpdateController::WebUpdate1Status(const QString& text, UpdateStatus code)
         return;
     m_activity = UpdateActivity::Stopping;
     WebUpdate1->Cancel();
+    // The general code covers many causes; the cause in words tells the
+    // dealer whether to look at the network, the proxy or the server.
+    QString cause;
+    if (code == UpdateStatus::GeneralError && !text.isEmpty())
+        cause = QStringLiteral(" (") + text + QLatin1Char(')');
     services().message(MessageKind::Error,
-                       QStringLiteral("Update aborted : ") + error + QString::number(int(code)) +
+                       QStringLiteral("Update aborted : ") + error + QString::number(int(code)) + cause +
                            QStringLiteral("\n\n") +
                            QStringLiteral("Please check your connection or retry at a later time."),
                        MessageButton::Ok);

@@ -88,6 +88,9 @@ public:
     virtual void resetProgress() = 0;
     // While the update procedure runs, page 2's buttons do nothing.
     virtual void showUpdateRunning(bool running) = 0;
+    // Page 2 tells that this user cannot update the program; "&Update Now"
+    // is disabled.
+    virtual void showInstalledForAllUsers(const QString& text) = 0;
 };
 
 // The update check and the step-by-step update, without widgets: the stored

@@ -57,6 +57,20 @@ bool parseText(const QString& value, UpdateTextEntry& entry)
     return true;
 }
 
+// A time in the description: UTC, ISO 8601, whole seconds.
+bool parseTime(const QString& text, QDateTime& time)
+{
+    if (!text.endsWith(QLatin1Char('Z')))
+        return false;
+    time = QDateTime::fromString(text, Qt::ISODate);
+    return time.isValid();
+}
+
+QString timeText(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
+
 QString hashText(const QByteArray& hash)
 {
     return QString::fromLatin1(hash.toHex());
@@ -104,13 +118,17 @@ bool IsSafeInstallPath(const QString& path)
             c == QChar(0x7f))
             return false;
     const QStringList parts = path.split(QLatin1Char('/'));
-    static const QStringList devices{
-        QStringLiteral("con"),  QStringLiteral("prn"),  QStringLiteral("aux"),  QStringLiteral("nul"),
-        QStringLiteral("com1"), QStringLiteral("com2"), QStringLiteral("com3"), QStringLiteral("com4"),
-        QStringLiteral("com5"), QStringLiteral("com6"), QStringLiteral("com7"), QStringLiteral("com8"),
-        QStringLiteral("com9"), QStringLiteral("lpt1"), QStringLiteral("lpt2"), QStringLiteral("lpt3"),
-        QStringLiteral("lpt4"), QStringLiteral("lpt5"), QStringLiteral("lpt6"), QStringLiteral("lpt7"),
-        QStringLiteral("lpt8"), QStringLiteral("lpt9")};
+    // Every name Windows keeps for a device, with the superscript digits it
+    // also accepts after COM and LPT.
+    static const QStringList devices = [] {
+        QStringList names{QStringLiteral("con"),   QStringLiteral("prn"),    QStringLiteral("aux"),
+                          QStringLiteral("nul"),   QStringLiteral("conin$"), QStringLiteral("conout$"),
+                          QStringLiteral("clock$")};
+        const QString digits = QStringLiteral("0123456789") + QChar(0x00b9) + QChar(0x00b2) + QChar(0x00b3);
+        for (QChar digit : digits)
+            names << QStringLiteral("com") + digit << QStringLiteral("lpt") + digit;
+        return names;
+    }();
     for (const QString& p : parts) {
         if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
             return false;
@@ -177,6 +195,10 @@ DescriptionResult ReadUpdateDescription(const QByteArray& data, const QByteArray
                 return failure(DescriptionError::Malformed, QStringLiteral("bad version \"%1\"").arg(value));
             d.version = value.trimmed();
             seenVersion = true;
+        } else if (key == QLatin1String("signed") || key == QLatin1String("expires")) {
+            QDateTime& time = key == QLatin1String("signed") ? d.signedAt : d.expires;
+            if (time.isValid() || !parseTime(value, time))
+                return failure(DescriptionError::Malformed, QStringLiteral("bad %1 entry").arg(key));
         } else if (key == QLatin1String("whatsnew") || key == QLatin1String("license")) {
             UpdateTextEntry& entry = key == QLatin1String("whatsnew") ? d.whatsNew : d.license;
             if (entry.present || !parseText(value, entry))
@@ -212,6 +234,14 @@ QByteArray WriteUpdateDescription(const UpdateDescription& d, const QByteArray& 
         return {};
     QString text = QString::fromLatin1(UpdateDescriptionHeader) + QLatin1Char('\n');
     text += QStringLiteral("version=") + d.version + QLatin1Char('\n');
+    QDateTime signedAt = d.signedAt;
+    if (!signedAt.isValid()) {
+        signedAt = QDateTime::currentDateTimeUtc();
+        signedAt.setTime(QTime(signedAt.time().hour(), signedAt.time().minute(), signedAt.time().second()));
+    }
+    const QDateTime expires = d.expires.isValid() ? d.expires : signedAt.addDays(DefaultDescriptionValidDays);
+    text += QStringLiteral("signed=") + timeText(signedAt) + QLatin1Char('\n');
+    text += QStringLiteral("expires=") + timeText(expires) + QLatin1Char('\n');
     auto textLine = [&text](const char* key, const UpdateTextEntry& e) {
         if (e.present)
             text += QLatin1String(key) + QLatin1Char('=') + e.address + QLatin1Char('|') +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -9,6 +10,8 @@
 //
 //   KSVSAVE-UPDATE 1
 //   version=1.0.1.0
+//   signed=2026-12-01T09:30:00Z
+//   expires=2026-12-31T09:30:00Z
 //   whatsnew=whatsnew.txt|412|<sha256>
 //   license=license.txt|2088|<sha256>
 //   file=files/ksvsave|ksvsave|1834120|<sha256>
@@ -17,6 +20,11 @@
 //
 // - The first line names the format and its revision.
 // - `version` is the new program version, dotted whole numbers.
+// - `signed` and `expires` are the time the description was signed and the
+//   time after which it is no longer accepted (UTC, ISO 8601). The program
+//   refuses a description without them, an expired one and one signed before
+//   the newest it has already accepted, so an old release cannot be served
+//   again in place of a newer one.
 // - `whatsnew` and `license` (both optional) give the address of a text
 //   shown to the user, its size in bytes and its SHA-256 (64 hex digits).
 // - Each `file` gives the download address, the install path relative to
@@ -50,6 +58,8 @@ struct UpdateFileEntry
 struct UpdateDescription
 {
     QString version;
+    QDateTime signedAt; // invalid when the description does not give it
+    QDateTime expires;  // invalid when the description does not give it
     UpdateTextEntry whatsNew;
     UpdateTextEntry license;
     QList<UpdateFileEntry> files;
@@ -79,8 +89,14 @@ inline constexpr qint64 MaxDescriptionSize = 1024 * 1024;
 // Checks the signature with `publicKey` (32 raw bytes) and reads the entries.
 DescriptionResult ReadUpdateDescription(const QByteArray& data, const QByteArray& publicKey);
 
+// How long a description is accepted after it was signed, unless its maker
+// says otherwise.
+inline constexpr int DefaultDescriptionValidDays = 30;
+
 // Writes a description and signs it with `secretKey` (64 raw bytes, as made
-// by GenerateUpdateKeyPair). Returns an empty array when the key is unusable.
+// by GenerateUpdateKeyPair). A missing signing time is the present time, a
+// missing expiry DefaultDescriptionValidDays after the signing time. Returns
+// an empty array when the key is unusable.
 QByteArray WriteUpdateDescription(const UpdateDescription& description, const QByteArray& secretKey);
 
 // A new Ed25519 key pair: public key 32 bytes, secret key 64 bytes.

@@ -1,8 +1,11 @@
 #include "update/UpdateInstaller.h"
 
+#include "update/UpdateDescription.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #ifdef Q_OS_WIN
@@ -16,6 +19,8 @@ namespace {
 
 const QString StagingName = QStringLiteral(".ksvsave-update");
 const QString BackupSuffix = QStringLiteral(".ksvsave-old");
+const QString JournalName = QStringLiteral("journal");
+const QByteArray JournalHeader = "KSVSAVE-INSTALL 1";
 
 // Puts `from` in the place of `to` in one step, replacing what is there.
 bool moveOver(const QString& from, const QString& to)
@@ -42,6 +47,56 @@ bool makeBackup(const QString& target, const QString& backup)
         return true;
     return QFile::copy(target, backup);
 #endif
+}
+
+// What an install is about to do, kept in the staging folder until it is
+// over, so that an install cut short (a crash, a power cut) can be undone at
+// the next start.
+struct Journal
+{
+    struct File
+    {
+        QString installPath;
+        QString stagedFile;
+        bool hadOld = false;
+    };
+    QStringList folders; // made by the install, outermost first
+    QList<File> files;
+    bool committed = false; // every file is in place
+};
+
+bool writeJournal(const QString& path, const Journal& j)
+{
+    QByteArray text = JournalHeader + '\n';
+    for (const QString& f : j.folders)
+        text += "folder\t" + f.toUtf8() + '\n';
+    for (const Journal::File& f : j.files)
+        text += "file\t" + f.installPath.toUtf8() + '\t' + f.stagedFile.toUtf8() + '\t' +
+                (f.hadOld ? "1" : "0") + '\n';
+    if (j.committed)
+        text += "committed\n";
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+bool readJournal(const QString& path, Journal& j)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.value(0) != JournalHeader)
+        return false;
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.value(0) == "folder" && f.size() == 2)
+            j.folders << QString::fromUtf8(f[1]);
+        else if (f.value(0) == "file" && f.size() == 4)
+            j.files << Journal::File{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), f[3] == "1"};
+        else if (line == "committed")
+            j.committed = true;
+    }
+    return true;
 }
 
 } // namespace
@@ -108,6 +163,29 @@ QString UpdateInstaller::unsafeTarget(const QString& installPath) const
     return QString();
 }
 
+QString UpdateInstaller::unwritableFolder(const QStringList& installPaths) const
+{
+    auto writable = [](const QString& folder) {
+#ifdef Q_OS_WIN
+        return QFileInfo(folder).isWritable();
+#else
+        // access() asks with the real user's rights, as the program runs.
+        return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+#endif
+    };
+    QStringList folders{m_programFolder};
+    for (const QString& path : installPaths) {
+        QFileInfo dir(QFileInfo(QDir(m_programFolder).filePath(path)).absolutePath());
+        while (!dir.exists() && dir.absoluteFilePath() != QDir(m_programFolder).absolutePath())
+            dir = QFileInfo(dir.absolutePath());
+        folders << dir.absoluteFilePath();
+    }
+    for (const QString& folder : folders)
+        if (!writable(folder))
+            return folder;
+    return QString();
+}
+
 bool UpdateInstaller::install(const QList<Item>& items) const
 {
     struct Done
@@ -119,6 +197,25 @@ bool UpdateInstaller::install(const QList<Item>& items) const
     QStringList createdFolders;
     const QDir program(m_programFolder);
 
+    // The journal names every change before the first is made.
+    Journal journal;
+    for (const Item& item : items) {
+        const QString target = QDir::cleanPath(program.filePath(item.installPath));
+        QStringList missing;
+        for (QFileInfo dir(QFileInfo(target).absolutePath()); !dir.exists();
+             dir = QFileInfo(dir.absolutePath()))
+            missing.prepend(program.relativeFilePath(dir.absoluteFilePath()));
+        for (const QString& folder : missing)
+            if (!journal.folders.contains(folder))
+                journal.folders << folder;
+        const QFileInfo present(target);
+        journal.files << Journal::File{item.installPath, item.stagedFile,
+                                       present.exists() || present.isSymLink()};
+    }
+    const QString journalPath = QDir(StagingFolder()).filePath(JournalName);
+    if (!QDir().mkpath(StagingFolder()) || !writeJournal(journalPath, journal))
+        return false;
+
     auto rollBack = [&] {
         for (qsizetype k = done.size() - 1; k >= 0; --k) {
             if (done[k].backup.isEmpty())
@@ -128,9 +225,18 @@ bool UpdateInstaller::install(const QList<Item>& items) const
         }
         for (qsizetype k = createdFolders.size() - 1; k >= 0; --k)
             QDir().rmdir(createdFolders[k]);
+        QFile::remove(journalPath);
     };
 
     for (const Item& item : items) {
+        // The folders were checked before the download, but one may have been
+        // replaced by a link since: every folder on the way is checked again
+        // right before this file is written, and once more after folders were
+        // made for it.
+        if (!unsafeTarget(item.installPath).isEmpty()) {
+            rollBack();
+            return false;
+        }
         const QString target = QDir::cleanPath(program.filePath(item.installPath));
 
         // Folders that do not exist yet, outermost first.
@@ -144,6 +250,11 @@ bool UpdateInstaller::install(const QList<Item>& items) const
                 return false;
             }
             createdFolders << folder;
+        }
+
+        if (!missing.isEmpty() && !unsafeTarget(item.installPath).isEmpty()) {
+            rollBack();
+            return false;
         }
 
         Done step{target, QString()};
@@ -173,9 +284,57 @@ bool UpdateInstaller::install(const QList<Item>& items) const
             return false;
         }
         done << step;
+        if (m_stepHandler)
+            m_stepHandler(int(done.size()), false);
     }
+    // From here on an interrupted install is completed rather than undone.
+    journal.committed = true;
+    if (!writeJournal(journalPath, journal)) {
+        rollBack();
+        QFile::remove(journalPath);
+        return false;
+    }
+    if (m_stepHandler)
+        m_stepHandler(int(done.size()), true);
     for (const Done& d : done)
         if (!d.backup.isEmpty())
             QFile::remove(d.backup);
+    QFile::remove(journalPath);
     return true;
+}
+
+InstallRecovery RecoverInterruptedInstall(const QString& programFolder)
+{
+    const UpdateInstaller installer(programFolder);
+    const QDir program(programFolder);
+    const QString journalPath = QDir(installer.StagingFolder()).filePath(JournalName);
+    Journal journal;
+    if (!QFileInfo(installer.StagingFolder()).isDir() || !readJournal(journalPath, journal))
+        return InstallRecovery::Nothing;
+    for (qsizetype k = journal.files.size() - 1; k >= 0; --k) {
+        const Journal::File& f = journal.files[k];
+        if (!IsSafeInstallPath(f.installPath))
+            continue;
+        const QString target = QDir::cleanPath(program.filePath(f.installPath));
+        const QString backup = target + BackupSuffix;
+        if (journal.committed) {
+            QFile::remove(backup);
+        } else if (f.hadOld) {
+            // The backup holds the old file; a backup that is still a second
+            // name of the target (cut short before the new file came) is
+            // simply dropped.
+            if (QFileInfo::exists(backup) && !moveOver(backup, target))
+                continue;
+            QFile::remove(backup);
+        } else if (!QFileInfo::exists(f.stagedFile) && QFileInfo::exists(target)) {
+            // A new file that was put in place.
+            QFile::remove(target);
+        }
+    }
+    if (!journal.committed)
+        for (qsizetype k = journal.folders.size() - 1; k >= 0; --k)
+            if (IsSafeInstallPath(journal.folders[k]))
+                QDir().rmdir(program.filePath(journal.folders[k]));
+    installer.removeStaging();
+    return journal.committed ? InstallRecovery::Completed : InstallRecovery::RolledBack;
 }

@@ -149,6 +149,12 @@ AvailablePage BuildAvailablePage(QStackedWidget* pages)
         step->setIndent(20);
         l->addWidget(step);
     }
+    p.note = textLabel(QString(), page);
+    p.note->setObjectName(QStringLiteral("InstalledForAllUsersLabel"));
+    p.note->setWordWrap(true);
+    p.note->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    p.note->hide();
+    l->addWidget(p.note);
     p.updateNow = button(QStringLiteral("&Update Now"), "UpdateNowBtn", page);
     p.cancel = button(QStringLiteral("&Cancel"), "AvailableCancelBtn", page);
     addButtons(l, {p.updateNow, p.cancel});

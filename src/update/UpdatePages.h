@@ -41,6 +41,7 @@ CheckPage BuildCheckPage(QStackedWidget* pages);
 // 2: "Updates are available!"
 struct AvailablePage
 {
+    QLabel* note; // hidden until the program cannot be updated by this user
     QPushButton* updateNow;
     QPushButton* cancel;
 };

@@ -26,6 +26,18 @@ void UpdateSettings::storeFirstTimeStartId(const QString& id)
     m_reg.WriteString(NotificationSection, QStringLiteral("FirstTimeStartID"), id);
 }
 
+QDateTime UpdateSettings::newestDescription() const
+{
+    return QDateTime::fromString(m_reg.ReadString(DescriptionSection, QStringLiteral("NewestSigned")),
+                                 Qt::ISODate);
+}
+
+void UpdateSettings::storeNewestDescription(const QDateTime& signedAt)
+{
+    m_reg.WriteString(DescriptionSection, QStringLiteral("NewestSigned"),
+                      signedAt.toUTC().toString(Qt::ISODate));
+}
+
 ProxySettings UpdateSettings::proxy() const
 {
     ProxySettings p;

@@ -3,6 +3,7 @@
 #include "common/ProgramTitle.h"
 #include "common/TReg.h"
 
+#include <QDateTime>
 #include <QString>
 
 // What the main window hands to TUpdateAvailableDialog::InitAutoUpdate.
@@ -32,6 +33,9 @@ struct ProxySettings
 //                                       FirstTimeStartID    text, default empty
 //   AutomaticUpdate\ProxySettings       USE "1"/"0", ADDR, PORT (decimal,
 //                                       default 8080), UN, PW
+//   AutomaticUpdate\Description         NewestSigned  signing time (UTC, ISO
+//                                       8601) of the newest update
+//                                       description accepted, default empty
 class UpdateSettings
 {
 public:
@@ -39,11 +43,16 @@ public:
 
     static inline const QString NotificationSection = QStringLiteral("AutomaticUpdate\\UpdateNotification");
     static inline const QString ProxySection = QStringLiteral("AutomaticUpdate\\ProxySettings");
+    static inline const QString DescriptionSection = QStringLiteral("AutomaticUpdate\\Description");
 
     bool notification() const;
     void storeNotification(bool enabled);
     QString firstTimeStartId() const;
     void storeFirstTimeStartId(const QString& id);
+
+    // Invalid when none was stored or the stored text is not a time.
+    QDateTime newestDescription() const;
+    void storeNewestDescription(const QDateTime& signedAt);
 
     // A stored port that is not from 1 to 65535 reads as 8080.
     ProxySettings proxy() const;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -13,7 +14,49 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <limits>
+
 WebUpdateEvents::~WebUpdateEvents() = default;
+
+namespace {
+// What a transfer holds in memory at most before it is written out.
+constexpr qint64 TransferBufferSize = 256 * 1024;
+} // namespace
+
+namespace {
+
+// The cause of a failed transfer in words a dealer can act on; the status
+// code alone says nothing to them.
+QString failureCause(QNetworkReply::NetworkError error, int httpStatus, const QString& errorText)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("the connection was refused");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("the update server was not found");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("the update server closed the connection");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("the server's certificate is not valid");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("the update server did not answer");
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return QStringLiteral("the network connection was lost");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return QStringLiteral("the proxy server could not be reached");
+    default:
+        break;
+    }
+    if (httpStatus != 0 && (httpStatus < 200 || httpStatus > 299))
+        return QStringLiteral("the update server answered with HTTP status %1").arg(httpStatus);
+    return QStringLiteral("the connection failed (%1)").arg(errorText);
+}
+
+} // namespace
 
 // One download. The data goes into `file` when one is given, otherwise into
 // `data`; the SHA-256 is taken on the way.
@@ -21,6 +64,8 @@ struct WebUpdate::Transfer
 {
     QPointer<QNetworkReply> reply;
     QTimer timer;
+    QTimer deadline;
+    QElapsedTimer started;
     QFile* file = nullptr;
     QByteArray data;
     QCryptographicHash hash{QCryptographicHash::Sha256};
@@ -28,6 +73,7 @@ struct WebUpdate::Transfer
     qint64 maxSize = 0;
     bool finished = false;
     bool timedOut = false;
+    bool tooSlow = false;
     bool tooLarge = false;
     bool writeFailed = false;
     bool cancelled = false;
@@ -143,6 +189,35 @@ std::shared_ptr<WebUpdate::Transfer> WebUpdate::startTransfer(const QUrl& url, Q
     });
     t->timer.start();
 
+    // A server that sends a byte now and then never trips the receive
+    // time-out; the whole transfer must also finish in the time the data
+    // needs at the slowest rate accepted.
+    const qint64 allowed = m_timeout + maxSize * 1000 / qMax<qint64>(1, m_minimumRate);
+    t->deadline.setSingleShot(true);
+    t->deadline.setInterval(int(qMin<qint64>(allowed, std::numeric_limits<int>::max())));
+    QObject::connect(&t->deadline, &QTimer::timeout, reply, [raw, reply] {
+        raw->tooSlow = true;
+        reply->abort();
+    });
+    t->deadline.start();
+    t->started.start();
+    // A declared length shorter than the largest size accepted shortens the
+    // allowance to what that length needs.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, raw, reply, maxSize] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (!known || length < 0 || length >= maxSize || !raw->deadline.isActive())
+            return;
+        const qint64 allowed = m_timeout + length * 1000 / qMax<qint64>(1, m_minimumRate);
+        raw->deadline.start(int(
+            qBound(qint64(0), allowed - raw->started.elapsed(), qint64(std::numeric_limits<int>::max()))));
+    });
+
+    // Qt reads ahead without limit unless told otherwise; a bounded buffer
+    // holds the server back while the data is written out, so a large file
+    // never sits in memory.
+    reply->setReadBufferSize(TransferBufferSize);
+
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [raw, reply, progress] {
         raw->timer.start();
         if (raw->tooLarge || raw->writeFailed)
@@ -170,6 +245,7 @@ std::shared_ptr<WebUpdate::Transfer> WebUpdate::startTransfer(const QUrl& url, Q
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [raw] { raw->timer.start(); });
     QObject::connect(reply, &QNetworkReply::finished, this, [this, t, reply, done] {
         t->timer.stop();
+        t->deadline.stop();
         t->httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         t->error = reply->error();
         t->errorText = reply->errorString();
@@ -207,14 +283,22 @@ std::shared_ptr<WebUpdate::Transfer> WebUpdate::fetch(const QUrl& url, QFile* fi
 
 bool WebUpdate::transferSucceeded(const Transfer& t, UpdateStatus tooLargeStatus)
 {
-    if (t.cancelled && !t.timedOut)
+    if (t.cancelled && !t.timedOut && !t.tooSlow)
         return false;
     if (t.badScheme) {
         report(UpdateStatus::IncorrectSource, QStringLiteral("not an http or https address"));
         return false;
     }
     if (t.timedOut) {
-        report(UpdateStatus::GeneralError, QStringLiteral("no answer from the server"));
+        report(UpdateStatus::GeneralError,
+               QStringLiteral("the update server did not answer within %1 seconds")
+                   .arg(QString::number(m_timeout / 1000.0)));
+        return false;
+    }
+    if (t.tooSlow) {
+        report(UpdateStatus::GeneralError,
+               QStringLiteral("the update server sent the data too slowly (less than %1 bytes a second)")
+                   .arg(m_minimumRate));
         return false;
     }
     if (t.tooLarge) {
@@ -222,7 +306,8 @@ bool WebUpdate::transferSucceeded(const Transfer& t, UpdateStatus tooLargeStatus
         return false;
     }
     if (t.writeFailed) {
-        report(UpdateStatus::GeneralError, QStringLiteral("cannot write the download"));
+        report(UpdateStatus::GeneralError,
+               QStringLiteral("the download could not be written to the program folder"));
         return false;
     }
     switch (t.httpStatus) {
@@ -244,7 +329,7 @@ bool WebUpdate::transferSucceeded(const Transfer& t, UpdateStatus tooLargeStatus
         return false;
     }
     if (t.error != QNetworkReply::NoError || t.httpStatus < 200 || t.httpStatus > 299) {
-        report(UpdateStatus::GeneralError, t.errorText);
+        report(UpdateStatus::GeneralError, failureCause(t.error, t.httpStatus, t.errorText));
         return false;
     }
     return true;
@@ -264,7 +349,30 @@ bool WebUpdate::readDescription(const QByteArray& data)
         report(UpdateStatus::SignatureError, r.detail);
         return false;
     }
-    m_description = r.description;
+    // A correctly signed description may still be an old one served again:
+    // an expired release, or one older than a release already seen.
+    const UpdateDescription& d = r.description;
+    if (!d.signedAt.isValid() || !d.expires.isValid()) {
+        report(UpdateStatus::SignatureError,
+               QStringLiteral("the update description carries no signing time"));
+        return false;
+    }
+    if (d.expires <= QDateTime::currentDateTimeUtc()) {
+        report(UpdateStatus::SignatureError, QStringLiteral("the update description expired on %1")
+                                                 .arg(d.expires.toUTC().toString(Qt::ISODate)));
+        return false;
+    }
+    if (m_newestDescription.isValid() && d.signedAt < m_newestDescription) {
+        report(UpdateStatus::SignatureError,
+               QStringLiteral("the update description is older than one already received"));
+        return false;
+    }
+    if (!m_newestDescription.isValid() || d.signedAt > m_newestDescription) {
+        m_newestDescription = d.signedAt;
+        if (m_newestHandler)
+            m_newestHandler(m_newestDescription);
+    }
+    m_description = d;
     return true;
 }
 
@@ -338,6 +446,7 @@ bool WebUpdate::DoUpdate()
         return false;
     m_busy = true;
     m_cancelled = false;
+    m_installedForAllUsers = false;
     m_lastStatus = UpdateStatus::None;
     struct Idle
     {
@@ -392,6 +501,15 @@ bool WebUpdate::DoUpdate()
             return false;
         }
     }
+    // A program installed for all users cannot be updated by this user:
+    // that is said plainly, before anything is downloaded or written.
+    QStringList targets;
+    for (int i : chosen)
+        targets << m_description.files[i].installPath;
+    if (!m_installer.unwritableFolder(targets).isEmpty()) {
+        m_installedForAllUsers = true;
+        return false;
+    }
     if (!download(chosen))
         return false;
 
@@ -427,7 +545,8 @@ bool WebUpdate::download(const QList<int>& chosen)
 {
     // Every file is checked against the description as it arrives.
     if (!m_installer.prepareStaging()) {
-        report(UpdateStatus::GeneralError, QStringLiteral("cannot create the staging folder"));
+        report(UpdateStatus::GeneralError,
+               QStringLiteral("the update files cannot be written to the program folder"));
         return false;
     }
     for (int i : chosen) {
@@ -435,7 +554,8 @@ bool WebUpdate::download(const QList<int>& chosen)
         QFile staged(m_installer.stagedFile(i));
         if (!staged.open(QIODevice::WriteOnly)) {
             m_installer.removeStaging();
-            report(UpdateStatus::GeneralError, QStringLiteral("cannot write the staging folder"));
+            report(UpdateStatus::GeneralError,
+                   QStringLiteral("the update files cannot be written to the program folder"));
             return false;
         }
         if (m_events)
@@ -452,7 +572,8 @@ bool WebUpdate::download(const QList<int>& chosen)
         }
         if (!flushed) {
             m_installer.removeStaging();
-            report(UpdateStatus::GeneralError, QStringLiteral("cannot write the staging folder"));
+            report(UpdateStatus::GeneralError,
+                   QStringLiteral("the update files cannot be written to the program folder"));
             return false;
         }
         if (t->received != entry.size || t->hash.result() != entry.sha256) {

@@ -4,6 +4,7 @@
 #include "update/UpdateInstaller.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,13 +28,16 @@ class QNetworkAccessManager;
 //                               first line, bad entry, too large) or an
 //                               address that is not http or https
 //   11  Signature Error         description unsigned or not signed by the
-//                               maker's key; a text or file whose size or
+//                               maker's key; expired, without its signing
+//                               times, or signed before the newest one
+//                               already accepted; a text or file whose size or
 //                               SHA-256 differs from the description; an
 //                               install path that would leave the program
 //                               folder. Nothing is installed.
 //   19  File Replace Error      a file could not be put in place; every file
 //                               already replaced was restored from its backup
-//   255 Automatic Update Error  time-out (no data for the receive time-out),
+//   255 Automatic Update Error  time-out (no data for the receive time-out,
+//                               or data slower than the minimum rate),
 //                               connection refused or lost, unknown host, TLS
 //                               or proxy failure, any other HTTP error, a
 //                               staging folder that cannot be written
@@ -122,6 +126,11 @@ public:
     // Milliseconds without data after which a transfer is given up.
     void setReceiveTimeout(int ms) { m_timeout = ms; }
     int ReceiveTimeout() const { return m_timeout; }
+    // Slowest average rate, in bytes a second, at which a transfer is still
+    // waited for: each transfer is given up (as a time-out) once it has taken
+    // the receive time-out plus the time its size needs at this rate.
+    void setMinimumTransferRate(qint64 bytesPerSecond) { m_minimumRate = qMax<qint64>(1, bytesPerSecond); }
+    qint64 MinimumTransferRate() const { return m_minimumRate; }
 
     // Key that signs the description (32 raw bytes); the maker's by default.
     void setPublicKey(const QByteArray& key) { m_publicKey = key; }
@@ -144,6 +153,17 @@ public:
 
     void setEvents(WebUpdateEvents* events) { m_events = events; }
 
+    // Signing time of the newest description accepted so far; a description
+    // signed before it is refused (Signature Error), as is one that has
+    // expired or carries no times. The handler is told each newer time
+    // accepted, to keep it for the next run.
+    void setNewestDescription(const QDateTime& signedAt) { m_newestDescription = signedAt; }
+    QDateTime NewestDescription() const { return m_newestDescription; }
+    void setNewestDescriptionHandler(std::function<void(const QDateTime&)> handler)
+    {
+        m_newestHandler = std::move(handler);
+    }
+
     // Starts a new-version check and returns at once; false when another
     // operation is running. checkFinished follows in every case.
     bool StartCheck();
@@ -163,6 +183,11 @@ public:
     // the staged files are removed.
     void Cancel();
     bool Busy() const { return m_busy; }
+
+    // True when the last update stopped before writing anything because
+    // the program lies in folders this user cannot write (installed for all
+    // users); no status is reported for it.
+    bool InstalledForAllUsers() const { return m_installedForAllUsers; }
 
     // Status code of the last failure, None when there was none.
     UpdateStatus LastStatus() const { return m_lastStatus; }
@@ -202,6 +227,7 @@ private:
     QString m_proxyUser;
     QString m_proxyPassword;
     int m_timeout = 20000;
+    qint64 m_minimumRate = 4096;
     QByteArray m_publicKey;
     QString m_currentVersion;
     UpdateInstaller m_installer;
@@ -209,11 +235,14 @@ private:
     QStringList m_restartArguments;
     std::function<void()> m_quit;
     std::function<bool()> m_close;
+    QDateTime m_newestDescription;
+    std::function<void(const QDateTime&)> m_newestHandler;
 
     UpdateDescription m_description;
     bool m_available = false;
     bool m_busy = false;
     bool m_cancelled = false;
+    bool m_installedForAllUsers = false;
     UpdateStatus m_lastStatus = UpdateStatus::None;
     std::shared_ptr<Transfer> m_current;
 };

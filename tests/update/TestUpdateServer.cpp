@@ -12,6 +12,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 TestUpdateServer::TestUpdateServer(QObject* parent) : QObject(parent) {}
 
@@ -165,6 +166,10 @@ void TestUpdateServer::onReadyRead(QTcpSocket* socket)
         return;
     }
     const Route r = m_routes.value(path);
+    if (!r.file.isEmpty()) {
+        streamFile(socket, r.file);
+        return;
+    }
     switch (r.behaviour) {
     case Behaviour::Stall:
         return;
@@ -174,7 +179,52 @@ void TestUpdateServer::onReadyRead(QTcpSocket* socket)
     case Behaviour::Answer:
         send(r.status, r.status == 200 ? "OK" : "Error", r.body, {}, r.body.size());
         return;
+    case Behaviour::Drip:
+        drip(socket, r.body, r.dripMs);
+        return;
     }
+}
+
+void TestUpdateServer::streamFile(QTcpSocket* socket, const QString& path)
+{
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(file->size()) +
+                  "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+    // Only a little is queued at a time: the next piece is read when the
+    // socket has sent the last one, so the server holds no more than that.
+    auto more = [socket, file] {
+        while (socket->bytesToWrite() < 256 * 1024) {
+            const QByteArray piece = file->read(64 * 1024);
+            if (piece.isEmpty()) {
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(piece);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
+void TestUpdateServer::drip(QTcpSocket* socket, const QByteArray& body, int intervalMs)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                  "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(intervalMs);
 }
 
 QByteArray readFile(const QString& path)

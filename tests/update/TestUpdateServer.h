@@ -29,12 +29,15 @@ public:
         Answer,       // status line, headers and the whole body
         Stall,        // read the request and never answer
         CloseMidBody, // announce the whole body, send half of it, close
+        Drip,         // announce the whole body, send one byte every dripMs
     };
     struct Route
     {
         int status = 200;
         QByteArray body;
         Behaviour behaviour = Behaviour::Answer;
+        QString file; // when set, the body is this file, streamed as the client takes it
+        int dripMs = 1000;
     };
 
     explicit TestUpdateServer(QObject* parent = nullptr);
@@ -50,7 +53,19 @@ public:
     void setCredentials(const QString& user, const QString& password);
 
     void setRoute(const QString& path, const Route& route) { m_routes[path] = route; }
-    void serve(const QString& path, const QByteArray& body) { m_routes[path] = Route{200, body}; }
+    void serve(const QString& path, const QByteArray& body)
+    {
+        Route r;
+        r.body = body;
+        m_routes[path] = r;
+    }
+    // Serves a file from disk without reading it into memory.
+    void serveFile(const QString& path, const QString& file)
+    {
+        Route r;
+        r.file = file;
+        m_routes[path] = r;
+    }
     void setBehaviour(const QString& path, Behaviour behaviour) { m_routes[path].behaviour = behaviour; }
     void setStatus(const QString& path, int status) { m_routes[path].status = status; }
     Route route(const QString& path) const { return m_routes.value(path); }
@@ -77,6 +92,8 @@ public:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
+    void streamFile(QTcpSocket* socket, const QString& file);
+    void drip(QTcpSocket* socket, const QByteArray& body, int intervalMs);
 
     bool listen();
 

@@ -43,6 +43,8 @@ struct RecordingView : UpdateView
     void showProgress(const QString&, qint64, qint64) override {}
     void resetProgress() override {}
     void showUpdateRunning(bool) override {}
+    QString allUsersNote;
+    void showInstalledForAllUsers(const QString& text) override { allUsersNote = text; }
 };
 
 } // namespace
@@ -85,6 +87,31 @@ private Q_SLOTS:
         m_services.reset();
         m_server.reset();
         m_config.reset();
+    }
+
+    // The newest description accepted is kept with the update settings: after
+    // a restart, an older description signed by the maker is refused.
+    void olderDescriptionRefusedAfterRestart()
+    {
+        QByteArray publicKey, secretKey;
+        QVERIFY(GenerateUpdateKeyPair(publicKey, secretKey));
+        const QMap<QString, QByteArray> files{{QStringLiteral("ksvsave"), QByteArray("new program")}};
+        m_server->publish(QStringLiteral("99.0"), files, secretKey);
+        UpdateDescription older = m_server->published();
+        older.signedAt = QDateTime::currentDateTimeUtc().addDays(-3);
+        older.expires = older.signedAt.addDays(30);
+
+        makeController();
+        m_controller->webUpdate().setPublicKey(publicKey);
+        QVERIFY(m_controller->CheckForUpdate());
+
+        m_server->serve(TestUpdateServer::descriptionPath(), WriteUpdateDescription(older, secretKey));
+        makeController();
+        m_controller->webUpdate().setPublicKey(publicKey);
+        const QString refused = "Update aborted : Signature Error #11" + Retry;
+        m_services->answer(MessageButton::Ok, refused);
+        QVERIFY(!m_controller->CheckForUpdate());
+        QCOMPARE(m_services->messageTexts(), QStringList{refused});
     }
 
     void statusTexts_data()

@@ -435,8 +435,12 @@ private Q_SLOTS:
                                    << "Update aborted : Incorrect Source Error #10" + Retry << -1;
         QTest::newRow("bad signature") << "signature"
                                        << "Update aborted : Signature Error #11" + Retry << -1;
-        QTest::newRow("silent server") << "stall"
-                                       << "Update aborted : Automatic Update Error Code: #255" + Retry << -1;
+        QTest::newRow("silent server")
+            << "stall"
+            << "Update aborted : Automatic Update Error Code: #255 (the update server did not "
+               "answer within 0.7 seconds)" +
+                   Retry
+            << -1;
     }
     void checkNow()
     {
@@ -720,9 +724,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("tampered file") << "tampered"
                                        << "Update aborted : Signature Error #11" + Retry;
-        QTest::newRow("server gone mid-download")
-            << "close"
-            << "Update aborted : Automatic Update Error Code: #255" + Retry;
+        QTest::newRow("server gone mid-download") << "close"
+                                                  << "Update aborted : Automatic Update Error Code: #255 "
+                                                     "(the update server closed the connection)" +
+                                                         Retry;
         QTest::newRow("replacement fails") << "replace"
                                            << "Update aborted : File Replace Error #19" + Retry;
     }

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Every file below `folder`, relative to it.
@@ -148,6 +151,61 @@ private Q_SLOTS:
     }
 
     // Where a file may go is decided by the folders as they are on disk.
+    // The install is cut short (the process dies between two replacements,
+    // or after the last one); at the next start the journal it left makes
+    // the program folder wholly the old or wholly the new version.
+    void interruptedInstallIsRecovered_data()
+    {
+        QTest::addColumn<int>("killedAfter"); // files in place when the process dies
+        QTest::addColumn<bool>("complete");   // ... after the install was marked complete
+        QTest::addColumn<int>("recovery");
+        QTest::newRow("between the first and second file") << 1 << false << int(InstallRecovery::RolledBack);
+        QTest::newRow("after the last file") << 3 << false << int(InstallRecovery::RolledBack);
+        QTest::newRow("after the install was complete") << 3 << true << int(InstallRecovery::Completed);
+    }
+    void interruptedInstallIsRecovered()
+    {
+        QFETCH(int, killedAfter);
+        QFETCH(bool, complete);
+        QFETCH(int, recovery);
+        QCOMPARE(int(RecoverInterruptedInstall(m_program->path())), int(InstallRecovery::Nothing));
+        QVERIFY(m_installer.prepareStaging());
+        const QList<UpdateInstaller::Item> items{
+            {stage(0, "new program"), QStringLiteral("ksvsave")},
+            {stage(1, "%PDF dryer"), QStringLiteral("brochures/new/dryer.pdf")},
+            {stage(2, "<html>new help</html>"), QStringLiteral("help/index.html")},
+        };
+        m_installer.setStepHandler([&](int placed, bool done) {
+            if (placed == killedAfter && done == complete)
+                _exit(0); // dies on the spot: no clean-up, no rollback
+        });
+        fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            m_installer.install(items);
+            _exit(1); // the install was not cut short
+        }
+        int status = -1;
+        QVERIFY(waitpid(pid, &status, 0) == pid);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo::exists(m_installer.StagingFolder()));
+
+        QCOMPARE(int(RecoverInterruptedInstall(m_program->path())), recovery);
+        if (recovery == int(InstallRecovery::Completed)) {
+            QCOMPARE(filesBelow(m_program->path()),
+                     (QStringList{"brochure.pdf", "brochures/new/dryer.pdf", "help/index.html", "ksvsave"}));
+            QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("new program"));
+            QCOMPARE(readFile(m_program->filePath("help/index.html")), QByteArray("<html>new help</html>"));
+        } else {
+            QCOMPARE(filesBelow(m_program->path()),
+                     (QStringList{"brochure.pdf", "help/index.html", "ksvsave"}));
+            QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("old program"));
+            QCOMPARE(readFile(m_program->filePath("help/index.html")), QByteArray("<html>old help</html>"));
+            QVERIFY(!QFileInfo::exists(m_program->filePath("brochures")));
+        }
+        QCOMPARE(int(RecoverInterruptedInstall(m_program->path())), int(InstallRecovery::Nothing));
+    }
+
     void unsafeTargets_data()
     {
         QTest::addColumn<QString>("trap");

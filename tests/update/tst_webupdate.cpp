@@ -20,6 +20,10 @@
 
 #include <sodium.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Answers the update procedure's questions as a user would, and records them.
@@ -75,7 +79,12 @@ struct RecordingEvents : WebUpdateEvents
         calls << QStringLiteral("restart");
         return allowRestart;
     }
-    void status(const QString&, UpdateStatus code) override { statuses << int(code); }
+    QStringList statusTexts;
+    void status(const QString& text, UpdateStatus code) override
+    {
+        statuses << int(code);
+        statusTexts << text;
+    }
 };
 
 QByteArray signRaw(const QByteArray& text, const QByteArray& secretKey)
@@ -225,6 +234,13 @@ private Q_SLOTS:
         QTest::newRow("device") << "NUL" << false;
         QTest::newRow("device with extension") << "help/com1.txt" << false;
         QTest::newRow("device name inside a name") << "console.txt" << true;
+        QTest::newRow("console input") << "CONIN$" << false;
+        QTest::newRow("console output with extension") << "help/conout$.txt" << false;
+        QTest::newRow("clock device") << "Clock$" << false;
+        QTest::newRow("port with superscript one") << QString("COM") + QChar(0x00b9) << false;
+        QTest::newRow("printer with superscript three") << QString("lpt") + QChar(0x00b3) + ".log" << false;
+        QTest::newRow("port zero") << "com0.txt" << false;
+        QTest::newRow("a dollar sign in a name") << "conin$x.txt" << true;
     }
     void installPaths()
     {
@@ -298,6 +314,63 @@ private Q_SLOTS:
             QCOMPARE(r.description.files.size(), 1);
     }
 
+    // A correctly signed description is still refused when it has expired,
+    // carries no signing times or is older than the newest one accepted: an
+    // old release served again must not replace a newer one.
+    void oldDescriptionsAreRefused_data()
+    {
+        QTest::addColumn<int>("signedDaysAgo"); // -1: no signing times at all
+        QTest::addColumn<int>("validDays");
+        QTest::addColumn<int>("newestDaysAgo"); // -1: none accepted yet
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("newestAfterDaysAgo"); // -1: none
+        QTest::newRow("fresh") << 1 << 30 << -1 << true << 1;
+        QTest::newRow("expired") << 40 << 30 << -1 << false << -1;
+        QTest::newRow("older than the newest accepted") << 5 << 30 << 2 << false << 2;
+        QTest::newRow("the newest accepted again") << 2 << 30 << 2 << true << 2;
+        QTest::newRow("newer than the newest accepted") << 1 << 30 << 3 << true << 1;
+        QTest::newRow("without signing times") << -1 << 30 << -1 << false << -1;
+    }
+    void oldDescriptionsAreRefused()
+    {
+        QFETCH(int, signedDaysAgo);
+        QFETCH(int, validDays);
+        QFETCH(int, newestDaysAgo);
+        QFETCH(bool, accepted);
+        QFETCH(int, newestAfterDaysAgo);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime today(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
+        auto daysAgo = [&](int days) { return days < 0 ? QDateTime() : today.addDays(-days); };
+        publishDefault();
+        UpdateDescription d = m_server->published();
+        const QString desc = TestUpdateServer::descriptionPath();
+        if (signedDaysAgo < 0) {
+            QByteArray text = m_server->route(desc).body;
+            text = text.left(text.indexOf("signature="));
+            text.replace(
+                text.mid(text.indexOf("signed="), text.indexOf("whatsnew=") - text.indexOf("signed=")), "");
+            QVERIFY(!text.contains("expires="));
+            m_server->serve(desc, signRaw(text, m_secret));
+        } else {
+            d.signedAt = daysAgo(signedDaysAgo);
+            d.expires = d.signedAt.addDays(validDays);
+            m_server->serve(desc, WriteUpdateDescription(d, m_secret));
+        }
+        m_update->setNewestDescription(daysAgo(newestDaysAgo));
+        QList<QDateTime> stored;
+        m_update->setNewestDescriptionHandler([&](const QDateTime& t) { stored << t; });
+
+        QCOMPARE(m_update->CheckNewVersion(), accepted);
+        QCOMPARE(m_events.statuses, accepted ? QList<int>{} : QList<int>{11});
+        QCOMPARE(m_update->NewestDescription(), daysAgo(newestAfterDaysAgo));
+        const bool newer = accepted && signedDaysAgo != newestDaysAgo;
+        QCOMPARE(stored, newer ? QList<QDateTime>{daysAgo(signedDaysAgo)} : QList<QDateTime>{});
+        if (!accepted) {
+            QVERIFY(!m_update->DoUpdate());
+            QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("old program"));
+        }
+    }
+
     void writeThenRead()
     {
         publishDefault();
@@ -350,24 +423,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("status");
-        QTest::newRow("wrong password") << "password" << 1;
-        QTest::newRow("forbidden") << "403" << 1;
-        QTest::newRow("not found") << "404" << 2;
-        QTest::newRow("server error") << "500" << 255;
-        QTest::newRow("malformed") << "malformed" << 10;
-        QTest::newRow("not http") << "ftp" << 10;
-        QTest::newRow("description too large") << "huge" << 10;
-        QTest::newRow("signed by another key") << "otherkey" << 11;
-        QTest::newRow("tampered") << "tampered" << 11;
-        QTest::newRow("path traversal") << "traversal" << 11;
-        QTest::newRow("server never answers") << "stall" << 255;
-        QTest::newRow("connection closed mid-body") << "close" << 255;
-        QTest::newRow("nobody listening") << "refused" << 255;
+        QTest::addColumn<QString>("cause"); // in words, checked for the general code
+        QTest::newRow("wrong password") << "password" << 1 << "";
+        QTest::newRow("forbidden") << "403" << 1 << "";
+        QTest::newRow("not found") << "404" << 2 << "";
+        QTest::newRow("server error") << "500" << 255 << "the update server answered with HTTP status 500";
+        QTest::newRow("malformed") << "malformed" << 10 << "";
+        QTest::newRow("not http") << "ftp" << 10 << "";
+        QTest::newRow("description too large") << "huge" << 10 << "";
+        QTest::newRow("signed by another key") << "otherkey" << 11 << "";
+        QTest::newRow("tampered") << "tampered" << 11 << "";
+        QTest::newRow("path traversal") << "traversal" << 11 << "";
+        QTest::newRow("server never answers")
+            << "stall" << 255 << "the update server did not answer within 0.7 seconds";
+        QTest::newRow("connection closed mid-body")
+            << "close" << 255 << "the update server closed the connection";
+        QTest::newRow("nobody listening") << "refused" << 255 << "the connection was refused";
     }
     void checkStatus()
     {
         QFETCH(QString, fault);
         QFETCH(int, status);
+        QFETCH(QString, cause);
         publishDefault();
         const QString desc = TestUpdateServer::descriptionPath();
         QByteArray body = m_server->route(desc).body;
@@ -408,6 +485,8 @@ private Q_SLOTS:
         QCOMPARE(m_events.statuses, QList<int>{status});
         QCOMPARE(int(m_update->LastStatus()), status);
         QVERIFY(!m_update->UpdateAvailable());
+        if (status == 255)
+            QCOMPARE(m_events.statusTexts, QStringList{cause});
     }
 
     void startCheckReturnsAtOnce()
@@ -608,6 +687,86 @@ private Q_SLOTS:
         }
     }
 
+    // A server that sends a byte now and then never trips the receive
+    // time-out; the transfer is still given up once it has taken longer than
+    // its size needs at the slowest rate accepted.
+    void drippingServerIsGivenUp_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("description") << "description";
+        QTest::newRow("file") << "file";
+    }
+    void drippingServerIsGivenUp()
+    {
+        QFETCH(QString, what);
+        publishDefault();
+        m_update->setMinimumTransferRate(1000);
+        const QString path = what == "description" ? TestUpdateServer::descriptionPath()
+                                                   : TestUpdateServer::filePath("brochure.pdf");
+        TestUpdateServer::Route drip = m_server->route(path);
+        drip.behaviour = TestUpdateServer::Behaviour::Drip;
+        drip.dripMs = 300; // the receive time-out is 700 ms
+        m_server->setRoute(path, drip);
+        QElapsedTimer clock;
+        clock.start();
+        if (what == "description")
+            QVERIFY(!m_update->CheckNewVersion());
+        else
+            QVERIFY(!m_update->DoUpdate());
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_events.statuses, QList<int>{255});
+        QCOMPARE(m_events.statusTexts,
+                 QStringList{"the update server sent the data too slowly (less than 1000 bytes a second)"});
+        QCOMPARE(readFile(m_program->filePath("brochure.pdf")), QByteArray("%PDF old brochure"));
+        QVERIFY(!QFileInfo::exists(m_update->StagingFolder()));
+    }
+
+    // A file of 1 GiB (sparse on the server's side) goes to its staging file
+    // as it arrives: the memory of this process stays flat.
+    void largeFileKeepsMemoryFlat()
+    {
+        QTemporaryDir site;
+        const QString big = site.filePath("big.bin");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(1) << 30));
+        }
+        UpdateDescription d;
+        d.version = QStringLiteral("1.0.1.0");
+        d.files << UpdateFileEntry{QStringLiteral("files/big.bin"), QStringLiteral("big.bin"),
+                                   qint64(1) << 30,
+                                   QByteArray::fromHex("49bc20df15e412a64472421e13fe86ff"
+                                                       "1c5165e18b2afccf160d4dc19fe68a14")};
+        m_server->serve(TestUpdateServer::descriptionPath(), WriteUpdateDescription(d, m_secret));
+        m_server->serveFile(TestUpdateServer::filePath("big.bin"), big);
+        m_update->setReceiveTimeout(20000);
+
+        // The peak resident size is reset, so what follows is measured alone.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            QSKIP("the peak memory of this process cannot be measured here");
+        clear.close();
+        auto statusKb = [](const char* key) {
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (!status.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith(key))
+                    return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+            return qint64(-1);
+        };
+        const qint64 before = statusKb("VmRSS:");
+        QVERIFY(before > 0);
+        const bool updated = m_update->DoUpdate();
+        const qint64 peak = statusKb("VmHWM:");
+        const qint64 installed = QFileInfo(m_program->filePath("big.bin")).size();
+        QFile::remove(m_program->filePath("big.bin"));
+        QVERIFY(updated);
+        QCOMPARE(installed, qint64(1) << 30);
+        QVERIFY2(peak - before < 64 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(peak - before)));
+    }
+
     void failedReplacementRollsBack()
     {
         // The files are installed in the order of the description:
@@ -679,6 +838,26 @@ private Q_SLOTS:
     }
 
     // A link that stays inside the program folder is an ordinary folder.
+    // A folder of the program is replaced by a link to somewhere else while
+    // the files download: nothing is written through the link, and the
+    // program folder is left as it was.
+    void folderSwappedForALinkDuringTheDownload()
+    {
+        publishDefault();
+        QTemporaryDir outside;
+        m_events.onFirstProgress = [&] {
+            QVERIFY(QDir(m_program->path()).rename("help", "help-moved"));
+            QVERIFY(QFile::link(outside.path(), m_program->filePath("help")));
+        };
+        QVERIFY(!m_update->DoUpdate());
+        QVERIFY(m_events.calls.contains("restart"));
+        QCOMPARE(m_events.statuses, QList<int>{19});
+        QCOMPARE(filesBelow(outside.path()), QStringList{});
+        QCOMPARE(readFile(m_program->filePath("brochure.pdf")), QByteArray("%PDF old brochure"));
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("old program"));
+        QCOMPARE(readFile(m_program->filePath("help-moved/index.html")), QByteArray("<html>old help</html>"));
+    }
+
     void updateThroughLinkInsideTheFolder()
     {
         QVERIFY(QFile::link(m_program->filePath("help"), m_program->filePath("docs")));
@@ -751,6 +930,7 @@ private Q_SLOTS:
             QCOMPARE(readFile(m_program->filePath("ksvsave")), m_files["ksvsave"]);
         } else {
             QCOMPARE(m_events.statuses, QList<int>{255});
+            QCOMPARE(m_events.statusTexts, QStringList{"the server's certificate is not valid"});
             QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("old program"));
         }
     }
@@ -817,6 +997,92 @@ private Q_SLOTS:
         QCOMPARE(m_events.statuses, QList<int>{11});
     }
 
+    // The publishing example of the README, run word for word from the
+    // maker's working folder: the install paths are those below the files
+    // folder, the tool lists them, and the program installs the update from
+    // the published site and starts the new version.
+    void publishToolAsTheReadmeSays()
+    {
+        QTemporaryDir work;
+        const QString folder = work.filePath("site/update/NORVANE/KESTROVA");
+        const QByteArray program = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/started.txt\"\n";
+        writeFile(folder + "/files/ksvsave", program);
+        writeFile(folder + "/files/help/index.html", "<html>new help</html>");
+        writeFile(folder + "/whatsnew.txt", "Faster reports.");
+        writeFile(folder + "/license.txt", "License text.");
+        auto run = [&](const QStringList& args, QByteArray* output = nullptr) {
+            QProcess p;
+            p.setWorkingDirectory(work.path());
+            p.start(QStringLiteral(KSV_BIN_DIR "/ksvsave-publish"), args);
+            if (!p.waitForFinished(10000))
+                return -1;
+            if (output)
+                *output = p.readAllStandardOutput();
+            return p.exitCode();
+        };
+        QCOMPARE(run(QStringList{"keygen", "maker.secret", "maker.public"}), 0);
+        QByteArray printed;
+        QCOMPARE(run({"sign", "--key", "maker.secret", "--version", "1.0.1.0", "--whatsnew",
+                      "site/update/NORVANE/KESTROVA/whatsnew.txt", "--license",
+                      "site/update/NORVANE/KESTROVA/license.txt", "--out",
+                      "site/update/NORVANE/KESTROVA/KESTROVA.INF", "site/update/NORVANE/KESTROVA/files"},
+                     &printed),
+                 0);
+        const QList<QByteArray> lines = printed.trimmed().split('\n');
+        QCOMPARE(lines.mid(1), (QList<QByteArray>{"  help/index.html", "  ksvsave"}));
+
+        for (const QString& f : filesBelow(work.filePath("site")))
+            m_server->serve("/" + f, readFile(work.filePath("site/" + f)));
+        m_update->setPublicKey(QByteArray::fromBase64(readFile(work.filePath("maker.public")).trimmed()));
+        QVERIFY(m_update->CheckNewVersion());
+        QCOMPARE(m_update->FilesToUpdate(), (QStringList{"help/index.html", "ksvsave"}));
+        QFile::setPermissions(m_program->filePath("ksvsave"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QtDesktopServices desktop;
+        DesktopServices* scripted = setServices(&desktop);
+        const bool updated = m_update->DoUpdate();
+        setServices(scripted);
+        QVERIFY(updated);
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), program);
+        QCOMPARE(readFile(m_program->filePath("help/index.html")), QByteArray("<html>new help</html>"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_program->filePath("started.txt")).size() > 0, 5000);
+        QTest::qWait(50);
+        QCOMPARE(readFile(m_program->filePath("started.txt")), QByteArray("site one.KSVProj\n"));
+    }
+
+    // A program installed for all users (its folder belongs to the
+    // administrator) is not updated by an ordinary user: the update stops
+    // before anything is downloaded or written, and no error code is given.
+    // The update runs in a child process as the user "nobody".
+    void installedForAllUsersWritesNothing()
+    {
+        publishDefault();
+        QVERIFY(chmod(QFile::encodeName(m_program->path()).constData(), 0755) == 0);
+        const QStringList before = filesBelow(m_program->path());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KSV_UPDATE_AS_USER_URL", m_update->URL());
+        env.insert("KSV_UPDATE_AS_USER_KEY", QString::fromLatin1(m_public.toBase64()));
+        env.insert("KSV_UPDATE_AS_USER_FOLDER", m_program->path());
+        child.setProcessEnvironment(env);
+        child.setChildProcessModifier([] {
+            if (geteuid() == 0 &&
+                (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+                _exit(3);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 20000);
+        if (child.exitCode() == 3)
+            QSKIP("cannot change to an ordinary user to test a program installed for all users");
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput().trimmed(),
+                 QByteArray("available=1 updated=0 installedForAllUsers=1 status=0"));
+        QCOMPARE(filesBelow(m_program->path()), before);
+        QCOMPARE(readFile(m_program->filePath("ksvsave")), QByteArray("old program"));
+        QVERIFY(!m_server->requests().contains(TestUpdateServer::filePath("ksvsave")));
+    }
+
     // The tool refuses a folder whose files the program would refuse, rather
     // than publish a description that fails for every user.
     void publishToolRefuses_data()
@@ -824,6 +1090,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("names that differ only in case") << QStringList{"help/Index.html", "help/index.html"};
         QTest::newRow("device name") << QStringList{"ksvsave", "aux.txt"};
+        QTest::newRow("console device") << QStringList{"ksvsave", "help/CONOUT$"};
+        QTest::newRow("port with superscript two")
+            << QStringList{"ksvsave", QString("com") + QChar(0x00b2) + ".txt"};
     }
     void publishToolRefuses()
     {
@@ -846,5 +1115,43 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWebUpdate)
+// The update of installedForAllUsersWritesNothing, run as another user: the
+// test starts this program again with the server, key and program folder in
+// its environment.
+int updateAsAnotherUser(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    struct Events : WebUpdateEvents
+    {
+        StepAnswer whatsNew(const QString&) override { return StepAnswer::Next; }
+        StepAnswer license(const QString&) override { return StepAnswer::Next; }
+        void fileList(QStringList&) override {}
+        void fileProgress(const QString&, qint64, qint64) override {}
+        bool restart() override { return true; }
+        void status(const QString&, UpdateStatus) override {}
+    } events;
+    WebUpdate update;
+    update.setURL(qEnvironmentVariable("KSV_UPDATE_AS_USER_URL"));
+    update.setUserName(QStringLiteral("TLKOCDFTVQ_HPNQBHRJ"));
+    update.setPassword(QStringLiteral("FETCH_MOLBANKS"));
+    update.setPublicKey(QByteArray::fromBase64(qgetenv("KSV_UPDATE_AS_USER_KEY")));
+    update.setProgramFolder(qEnvironmentVariable("KSV_UPDATE_AS_USER_FOLDER"));
+    update.setQuitHandler([] {});
+    update.setEvents(&events);
+    const bool available = update.CheckNewVersion();
+    const bool updated = update.DoUpdate();
+    std::printf("available=%d updated=%d installedForAllUsers=%d status=%d\n", int(available), int(updated),
+                int(update.InstalledForAllUsers()), int(update.LastStatus()));
+    return 0;
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsSet("KSV_UPDATE_AS_USER_URL"))
+        return updateAsAnotherUser(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestWebUpdate test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_webupdate.moc"

@@ -5,11 +5,14 @@
 //       public key is what the program is built with (KSV_UPDATE_PUBLIC_KEY).
 //
 //   ksvsave-publish sign --key SECRET-KEY-FILE --version X.Y.Z.W
-//                        [--whatsnew FILE] [--license FILE]
+//                        [--whatsnew FILE] [--license FILE] [--valid-days DAYS]
 //                        --out DESCRIPTION FOLDER
 //       Lists every file below FOLDER (its path below FOLDER is where it is
-//       installed below the program folder), and writes the signed update
-//       description DESCRIPTION. Download addresses are relative to the
+//       installed below the program folder, however FOLDER is named), writes
+//       the signed update description DESCRIPTION and prints the install
+//       paths it signed. The description carries the time it was signed
+//       and expires DAYS days later (30 by default): the program refuses an
+//       expired description, so publish again before then. Download addresses are relative to the
 //       description, so the description, the texts and FOLDER are published
 //       on the server in the same arrangement as on disk.
 
@@ -37,10 +40,11 @@ int fail(const QString& text)
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: ksvsave-publish keygen SECRET-KEY-FILE PUBLIC-KEY-FILE\n"
-                 "       ksvsave-publish sign --key SECRET-KEY-FILE --version X.Y.Z.W [--whatsnew FILE]\n"
-                 "                            [--license FILE] --out DESCRIPTION FOLDER\n");
+    std::fprintf(
+        stderr,
+        "usage: ksvsave-publish keygen SECRET-KEY-FILE PUBLIC-KEY-FILE\n"
+        "       ksvsave-publish sign --key SECRET-KEY-FILE --version X.Y.Z.W [--whatsnew FILE]\n"
+        "                            [--license FILE] [--valid-days DAYS] --out DESCRIPTION FOLDER\n");
     return 2;
 }
 
@@ -91,7 +95,7 @@ int keygen(const QStringList& args)
 
 int sign(QStringList args)
 {
-    QString keyFile, version, whatsNew, license, out, folder;
+    QString keyFile, version, whatsNew, license, out, folder, validDays;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         auto value = [&args](QString& target) {
@@ -109,6 +113,8 @@ int sign(QStringList args)
             ok = value(whatsNew);
         else if (a == QLatin1String("--license"))
             ok = value(license);
+        else if (a == QLatin1String("--valid-days"))
+            ok = value(validDays);
         else if (a == QLatin1String("--out"))
             ok = value(out);
         else if (!a.startsWith(QLatin1String("--")) && folder.isEmpty())
@@ -130,12 +136,22 @@ int sign(QStringList args)
     CompareVersions(version, version, &ok);
     if (!ok)
         return fail(QStringLiteral("\"%1\" is not a version of whole numbers").arg(version));
+    int days = DefaultDescriptionValidDays;
+    if (!validDays.isEmpty()) {
+        days = validDays.toInt(&ok);
+        if (!ok || days < 1 || days > 3660)
+            return fail(QStringLiteral("\"%1\" is not a number of days from 1 to 3660").arg(validDays));
+    }
     if (!QFileInfo(folder).isDir())
         return fail(QStringLiteral("%1 is not a folder").arg(folder));
 
     const QDir base = QFileInfo(out).absoluteDir();
     UpdateDescription d;
     d.version = version;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    d.signedAt =
+        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC);
+    d.expires = d.signedAt.addDays(days);
     auto text = [&base](const QString& file, UpdateTextEntry& entry) {
         if (file.isEmpty())
             return true;
@@ -148,9 +164,12 @@ int sign(QStringList args)
     if (!text(license, d.license))
         return fail(QStringLiteral("cannot use %1").arg(license));
 
-    const QDir root(folder);
+    // Install paths are taken below the folder as given, whether it was named
+    // relative to the working folder or absolutely: both sides are made
+    // absolute first, or a relative folder would end up in every path.
+    const QDir root(QFileInfo(folder).absoluteFilePath());
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files.sort();
@@ -179,7 +198,11 @@ int sign(QStringList args)
         return fail(QStringLiteral("%1 does not hold a secret key").arg(keyFile));
     if (!writeFile(out, data))
         return fail(QStringLiteral("cannot write %1").arg(out));
-    std::printf("%s: version %s, %d files\n", qPrintable(out), qPrintable(version), int(d.files.size()));
+    std::printf("%s: version %s, %d files, valid until %s\n", qPrintable(out), qPrintable(version),
+                int(d.files.size()), qPrintable(d.expires.toString(Qt::ISODate)));
+    // The install paths, so that the maker sees where each file will go.
+    for (const UpdateFileEntry& e : d.files)
+        std::printf("  %s\n", qPrintable(e.installPath));
     return 0;
 }
 
