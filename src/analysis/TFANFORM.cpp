@@ -30,13 +30,6 @@
 
 namespace {
 
-// Fields whose leaving is checked by A110Exit; the others use CheckRange.
-bool usesA110Exit(const QString& name)
-{
-    return name == QLatin1String("A115") || name == QLatin1String("A116") || name == QLatin1String("A117") ||
-           name == QLatin1String("A118") || name == QLatin1String("A119");
-}
-
 QColor qtColor(TextColor color)
 {
     switch (color) {
@@ -532,7 +525,7 @@ void TFANFORM::filterEditedText(QLineEdit* field)
 
 void TFANFORM::leaveField(QLineEdit* field)
 {
-    if (usesA110Exit(field->objectName()))
+    if (LeaveCheckFor(field->objectName()) == LeaveCheck::A110Exit)
         A110Exit(field);
     else
         CheckRange(field);

@@ -1,6 +1,7 @@
 #include "update/WebUpdate.h"
 
 #include "common/DesktopServices.h"
+#include "common/Version.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -85,8 +86,8 @@ struct WebUpdate::Transfer
 
 WebUpdate::WebUpdate(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)),
-      m_userAgent(QStringLiteral("KSVSAVE/") + QStringLiteral(KSV_VERSION)),
-      m_publicKey(BuiltInUpdatePublicKey()), m_currentVersion(QStringLiteral(KSV_VERSION)),
+      m_userAgent(QStringLiteral("KSVSAVE/") + QString::fromLatin1(ProgramVersion)),
+      m_publicKey(BuiltInUpdatePublicKey()), m_currentVersion(QString::fromLatin1(ProgramVersion)),
       m_installer(QCoreApplication::applicationDirPath()),
       m_restartProgram(QCoreApplication::applicationFilePath()),
       m_restartArguments(QCoreApplication::arguments().mid(1))

@@ -521,7 +521,7 @@ private Q_SLOTS:
         TReg(TReg::programKey()).WriteString("FHIS", "H1", other);
         start();
         showMainWindow();
-        TFANFORM* form = forms().FANFORM;
+        TFANFORM* form = program().analysisForm();
         newProject([&] {
             click(form, "ContinueButton");
             auto* edit = child<QLineEdit>(form, "A103");
@@ -531,14 +531,14 @@ private Q_SLOTS:
             QTest::keyClick(edit, Qt::Key_Tab);
             form->close();
         });
-        TForm1* main = forms().Form1;
+        TForm1* main = program().mainWindow();
         QVERIFY(globalState().ProjectModified);
         const QString typed = form->text("A103");
         const float value = parameterTable().Current[3].Value;
         bool guideShown = false;
-        whenModal(forms().GuideIt, [&] {
+        whenModal(program().guide(), [&] {
             guideShown = true;
-            forms().GuideIt->close();
+            program().guide()->close();
         });
         bool formShown = false;
         whenModal(form, [&] {
@@ -619,8 +619,8 @@ private Q_SLOTS:
         TReg(TReg::programKey()).WriteString("FHIS", "H1", bad);
         start();
         showMainWindow();
-        TForm1* main = forms().Form1;
-        TFANFORM* form = forms().FANFORM;
+        TForm1* main = program().mainWindow();
+        TFANFORM* form = program().analysisForm();
         whenModal(form, [form] { form->close(); });
         desktop.queueOpenFileName(site);
         pressToolbarButton("Open Project");
