@@ -25,9 +25,11 @@ program_packages=(
     dpkg-dev
 )
 # What the tests need besides: the install test checks the desktop entry, the
-# metainfo and the file type with the desktop's own tools.
+# metainfo and the file type with the desktop's own tools; the export test
+# reads the pictures back with ImageMagick's identify and the workbook with
+# unzip.
 test_packages=(
-    poppler-utils xvfb xauth libbenchmark-dev
+    poppler-utils xvfb xauth libbenchmark-dev imagemagick unzip
     desktop-file-utils appstream libxml2-utils shared-mime-info libfile-mimeinfo-perl
 )
 
