@@ -7,8 +7,36 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <memory>
 #include <vector>
+
+namespace {
+
+// Read and write for everybody, less what the process's umask takes away.
+QFileDevice::Permissions newFilePermissions()
+{
+    QFileDevice::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                   QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                   QFile::WriteOther;
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (mask & S_IWGRP)
+        all &= ~QFileDevice::Permissions(QFile::WriteGroup);
+    if (mask & S_IRGRP)
+        all &= ~QFileDevice::Permissions(QFile::ReadGroup);
+    if (mask & S_IWOTH)
+        all &= ~QFileDevice::Permissions(QFile::WriteOther);
+    if (mask & S_IROTH)
+        all &= ~QFileDevice::Permissions(QFile::ReadOther);
+#endif
+    return all;
+}
+
+} // namespace
 
 QString CannotWrite(const QString& path, const QString& reason)
 {
@@ -65,6 +93,9 @@ bool WriteExportThroughTemporary(const QString& path,
     if (!write(name, &reason))
         return fail(reason.isEmpty() ? CannotWrite(path, QStringLiteral("the file could not be written"))
                                      : reason);
+    // The temporary file was made private to the user; the export gets the
+    // permissions of the file it replaces, or those of any new file.
+    QFile::setPermissions(name, target.exists() ? QFile::permissions(path) : newFilePermissions());
     // rename() replaces an existing target atomically on POSIX systems; where
     // it refuses to replace, the old file is removed first.
     const QByteArray from = QFile::encodeName(name);

@@ -256,6 +256,12 @@ void TestReportExport::writesEveryFormat()
     QStringList written = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     written.sort();
     QCOMPARE(written, files);
+    // Every file is as readable to others as any new file of the user.
+    QFile fresh(dir.filePath(QStringLiteral("fresh")));
+    QVERIFY(fresh.open(QIODevice::WriteOnly));
+    fresh.close();
+    for (const QString& f : files)
+        QCOMPARE(QFile::permissions(dir.filePath(f)), fresh.permissions());
 
     const QString first = dir.filePath(files.first());
     bool ok = false;
