@@ -1,5 +1,7 @@
 # Where `cmake --install` puts the program, laid out as a Linux desktop expects:
 #   bin/ksvsave                                  the program
+#   lib/ksvsave/ksvsave-formats.so               the GIF, TIFF and Excel writers, loaded
+#                                                when an export needs them
 #   share/ksvsave/                               help pages (KSVSAVE_32/) and brochures
 #   share/applications/com.kestrova.ksvsave.desktop
 #   share/mime/packages/com.kestrova.ksvsave.xml the .KSVProj file type
@@ -8,13 +10,15 @@
 #   share/man/man1/ksvsave.1.gz
 #
 # The program finds its data in ../share/ksvsave relative to its own folder
-# (common/DataFiles.h), so bin/ and share/ are fixed names here rather than
-# GNUInstallDirs variables that could pull the two apart.
+# (common/DataFiles.h) and its export module in ../lib/ksvsave
+# (report/ReportFormatModule.h), so bin/, lib/ and share/ are fixed names here
+# rather than GNUInstallDirs variables that could pull them apart.
 
 set(KSV_DESKTOP_ID com.kestrova.ksvsave)
 set(KSV_DESKTOP_SOURCE ${PROJECT_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS ksvsave RUNTIME DESTINATION bin)
+install(TARGETS ksvsave_formats LIBRARY DESTINATION lib/ksvsave)
 
 # The data the program reads, built beside the executable in the build tree.
 install(DIRECTORY ${KSV_HELP_DIR} DESTINATION share/ksvsave)

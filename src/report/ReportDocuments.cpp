@@ -5,6 +5,7 @@
 #include "report/EnergyReport.h"
 #include "report/ExportFiles.h"
 #include "report/ReportExport.h"
+#include "report/ReportFormatModule.h"
 #include "report/ReportPainter.h"
 
 #include <QBuffer>
@@ -12,8 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 
@@ -378,49 +377,27 @@ QList<QList<const ReportObject*>> memoRows(const ReportPage& page)
     return rows;
 }
 
-bool writeWorkbook(const PreparedReport& report, const QString& fileName, QString* error)
+// The pages as sheets: a row per memo row, a cell per memo.
+QList<WorkbookSheet> workbookSheets(const PreparedReport& report)
 {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
-    if (!book) {
-        *error = QStringLiteral("The workbook cannot be created.");
-        return false;
-    }
-    lxw_format* wrapped = workbook_add_format(book);
-    format_set_text_wrap(wrapped);
-    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    format_set_align(bold, LXW_ALIGN_VERTICAL_TOP);
-
+    QList<WorkbookSheet> sheets;
     for (int p = 0; p < report.pages.size(); ++p) {
-        const QByteArray name = "Page " + QByteArray::number(p + 1);
-        lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
-        worksheet_set_column(sheet, 0, 7, 28, nullptr);
-        lxw_row_t r = 0;
+        WorkbookSheet sheet{QStringLiteral("Page %1").arg(p + 1), {}};
         for (const auto& row : memoRows(report.pages.at(p))) {
-            lxw_col_t c = 0;
+            QList<WorkbookCell> cells;
             for (const ReportObject* memo : row) {
-                const QString text = textLines(memo->text).join(QLatin1Char('\n'));
-                lxw_format* format =
-                    memo->font.bold ? bold : (text.contains(QLatin1Char('\n')) ? wrapped : nullptr);
-                if (const auto number = plainNumber(text))
-                    worksheet_write_number(sheet, r, c, *number, format);
-                else
-                    worksheet_write_string(sheet, r, c, text.toUtf8().constData(), format);
-                ++c;
+                WorkbookCell cell;
+                cell.text = textLines(memo->text).join(QLatin1Char('\n'));
+                cell.number = plainNumber(cell.text);
+                cell.bold = memo->font.bold;
+                cell.wrapped = cell.text.contains(QLatin1Char('\n'));
+                cells << cell;
             }
-            ++r;
+            sheet.rows << cells;
         }
+        sheets << sheet;
     }
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        *error =
-            QStringLiteral("The workbook could not be written: ") + QString::fromUtf8(lxw_strerror(result));
-        return false;
-    }
-    return true;
+    return sheets;
 }
 
 bool noPages(const PreparedReport& report, QString* error)
@@ -452,8 +429,16 @@ bool WriteReportXlsx(const PreparedReport& report, const QString& path, QString*
 {
     if (noPages(report, error))
         return false;
+    QString reason;
+    const ReportFormatWriters* module = LoadReportFormatWriters(&reason);
+    if (!module) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    const QList<WorkbookSheet> sheets = workbookSheets(report);
     return WriteExportThroughTemporary(
         path,
-        [&report](const QString& temporary, QString* why) { return writeWorkbook(report, temporary, why); },
+        [&](const QString& temporary, QString* why) { return module->writeWorkbook(sheets, temporary, why); },
         error);
 }

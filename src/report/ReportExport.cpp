@@ -2,6 +2,7 @@
 
 #include "report/EnergyReport.h"
 #include "report/ExportFiles.h"
+#include "report/ReportFormatModule.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPdf.h"
 
@@ -10,11 +11,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-
-#include <gif_lib.h>
-#include <tiffio.h>
-
-#include <cstring>
 
 namespace {
 
@@ -58,46 +54,6 @@ QImage renderPage(const ReportPage& page, int dpi)
     return image;
 }
 
-int writeToByteArray(GifFileType* gif, const GifByteType* bytes, int length)
-{
-    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
-    return length;
-}
-
-// A GIF of the picture: 256 colours (text antialiasing needs the shades),
-// chosen by Qt's colour reduction.
-bool encodeGif(const QImage& image, QByteArray* out, QString* error)
-{
-    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-    const QList<QRgb> table = indexed.colorTable();
-    int error1 = 0;
-    GifFileType* gif = EGifOpen(out, writeToByteArray, &error1);
-    if (!gif) {
-        *error = QString::fromLatin1(GifErrorString(error1));
-        return false;
-    }
-    // A GIF colour map has a power of two entries; unused ones stay black.
-    std::vector<GifColorType> colours(256);
-    for (int i = 0; i < table.size() && i < 256; ++i)
-        colours[std::size_t(i)] = {GifByteType(qRed(table.at(i))), GifByteType(qGreen(table.at(i))),
-                                   GifByteType(qBlue(table.at(i)))};
-    ColorMapObject* map = GifMakeMapObject(256, colours.data());
-    bool ok = map && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < indexed.height(); ++y)
-        ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
-    const int lastError = gif->Error;
-    int closeError = 0;
-    if (EGifCloseFile(gif, &closeError) != GIF_OK)
-        ok = false;
-    if (map)
-        GifFreeMapObject(map);
-    if (!ok)
-        *error =
-            QStringLiteral("GIF: ") + QString::fromLatin1(GifErrorString(lastError ? lastError : closeError));
-    return ok;
-}
-
 bool encodeQtImage(const QImage& image, const char* format, QByteArray* out, QString* error)
 {
     QBuffer buffer(out);
@@ -108,46 +64,6 @@ bool encodeQtImage(const QImage& image, const char* format, QByteArray* out, QSt
         return false;
     }
     return true;
-}
-
-// One TIFF file with a directory (a page) per picture: RGB, LZW compressed,
-// its resolution in pixels per inch.
-bool writeTiff(const QList<QImage>& pages, int dpi, const QString& fileName, QString* error)
-{
-    TIFF* tiff = TIFFOpen(QFile::encodeName(fileName).constData(), "w");
-    if (!tiff) {
-        *error = QStringLiteral("TIFF: the file cannot be opened");
-        return false;
-    }
-    bool ok = true;
-    for (int p = 0; ok && p < pages.size(); ++p) {
-        const QImage rgb = pages.at(p).convertToFormat(QImage::Format_RGB888);
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(dpi));
-        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(dpi));
-        TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(tiff, TIFFTAG_PAGENUMBER, uint16_t(p), uint16_t(pages.size()));
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-        TIFFSetField(tiff, TIFFTAG_SOFTWARE, "KSVSAVE");
-        std::vector<unsigned char> row(std::size_t(rgb.width()) * 3);
-        for (int y = 0; ok && y < rgb.height(); ++y) {
-            std::memcpy(row.data(), rgb.constScanLine(y), row.size());
-            ok = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) == 1;
-        }
-        ok = ok && TIFFWriteDirectory(tiff) == 1;
-    }
-    TIFFClose(tiff);
-    if (!ok)
-        *error = QStringLiteral("TIFF: a page could not be written");
-    return ok;
 }
 
 } // namespace
@@ -226,12 +142,18 @@ bool WriteReportImages(const PreparedReport& report, ExportFormat format, const 
     }
 
     QString reason;
+    const ReportFormatWriters* module = nullptr;
+    if (format == ExportFormat::Gif || format == ExportFormat::Tiff) {
+        module = LoadReportFormatWriters(&reason);
+        if (!module)
+            return fail(reason);
+    }
     bool ok = true;
     if (format == ExportFormat::Tiff) {
         ok = WriteExportThroughTemporary(
             path,
             [&](const QString& temporary, QString* why) {
-                return writeTiff(images, settings.dpi, temporary, why);
+                return module->writeTiff(images, settings.dpi, temporary, why);
             },
             &reason);
     } else {
@@ -241,7 +163,7 @@ bool WriteReportImages(const PreparedReport& report, ExportFormat format, const 
             QByteArray bytes;
             switch (format) {
             case ExportFormat::Gif:
-                ok = encodeGif(images.at(i), &bytes, &reason);
+                ok = module->encodeGif(images.at(i), &bytes, &reason);
                 break;
             case ExportFormat::Bmp:
                 ok = encodeQtImage(images.at(i), "bmp", &bytes, &reason);

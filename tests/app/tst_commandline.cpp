@@ -56,7 +56,8 @@ class TestCommandLine : public QObject
         return env;
     }
 
-    Run run(const QStringList& arguments, const QString& locale = QStringLiteral("C.UTF-8"))
+    Run run(const QStringList& arguments, const QString& locale = QStringLiteral("C.UTF-8"),
+            const QString& program = QStringLiteral(KSV_BIN_DIR "/ksvsave"))
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -67,7 +68,7 @@ class TestCommandLine : public QObject
         env.insert(QStringLiteral("LC_ALL"), locale);
         env.insert(QStringLiteral("LANG"), locale);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KSV_BIN_DIR "/ksvsave"), arguments);
+        p.start(program, arguments);
         Run r;
         if (!p.waitForFinished(30000)) {
             p.kill();
@@ -562,6 +563,56 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
         for (const QString& f : files)
             QVERIFY(QFileInfo(QDir(folder).filePath(f)).size() > 1000);
+    }
+
+    void reportWithoutTheExportModule_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing, gif") << ""
+                                      << "gif"
+                                      << "is missing";
+        QTest::newRow("missing, tiff") << ""
+                                       << "tiff"
+                                       << "is missing";
+        QTest::newRow("missing, xlsx") << ""
+                                       << "xlsx"
+                                       << "is missing";
+        QTest::newRow("damaged, gif") << "not a library"
+                                      << "gif"
+                                      << "cannot be loaded";
+    }
+    void reportWithoutTheExportModule()
+    {
+        // A program folder without its export module (or with a damaged
+        // one): those formats fail with the reason and write nothing; the
+        // program and its other formats work as before.
+        QFETCH(QString, module);
+        QFETCH(QString, format);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString program = folder.filePath(QStringLiteral("ksvsave"));
+        QVERIFY(QFile::copy(QStringLiteral(KSV_BIN_DIR "/ksvsave"), program));
+        if (!module.isEmpty()) {
+            QFile damaged(folder.filePath(QStringLiteral("ksvsave-formats.so")));
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(module.toUtf8());
+        }
+        const QString out = folder.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const Run failed = run({"--report", "--format", format, "--out", out, example()}, "C.UTF-8", program);
+        QCOMPARE(failed.status, 1);
+        QVERIFY2(failed.err.startsWith(example() + ": The export module "), qPrintable(failed.err));
+        QVERIFY2(failed.err.contains(reason), qPrintable(failed.err));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        const Run pdf = run({"--report", "--format", "pdf", "--out", out, example()}, "C.UTF-8", program);
+        QCOMPARE(pdf.status, 0);
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"Example.pdf"});
+        const Run calc = run({"--calc", example()}, "C.UTF-8", program);
+        QCOMPARE(calc.status, 0);
+        QCOMPARE(calc.out, run({"--calc", example()}).out);
     }
 
     void reportThatCannotBeWritten()

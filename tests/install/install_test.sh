@@ -95,6 +95,7 @@ help_topics=(HLP_CONTENTS Program_Setup STEP1 STEP2 STEP3 STEP4)
 # Every file the installed program consists of, below the prefix.
 installed_files() {
     echo bin/ksvsave
+    echo lib/ksvsave/ksvsave-formats.so
     local t b s
     for t in "${help_topics[@]}"; do echo "share/ksvsave/KSVSAVE_32/$t.htm"; done
     echo share/ksvsave/KSVSAVE_32/help.css
@@ -118,6 +119,15 @@ check_program() { # the installed executable
     results="$("$program" --calc "$example")" || fail "$program --calc $example failed"
     grep -q $'^L001\t' <<<"$results" || fail "$program --calc printed no results: $results"
     expect_equal "$program --calc $example" "$(expected_results)" "$results"
+    # The formats written through the export module: the installed program
+    # finds its module.
+    local out="$tmp/exports-$RANDOM"
+    mkdir -p "$out"
+    "$program" --report --format gif --out "$out/report.gif" "$example" || fail "$program --report --format gif failed"
+    "$program" --report --format xlsx --out "$out/report.xlsx" "$example" || fail "$program --report --format xlsx failed"
+    for file in report.1.gif report.2.gif report.xlsx; do
+        [ -s "$out/$file" ] || fail "$program wrote no $file"
+    done
 }
 
 readme_block() {
@@ -199,9 +209,10 @@ package)
         [[ "$depends" == *",$1,"* || "$depends" == *",$1("* ]] || fail "Depends lacks $1: $depends"
     }
     for p in fonts-liberation2 xdg-utils qt6-qpa-plugins; do depends_on "$p"; done
-    # Every library the program links comes with a package the .deb depends on.
-    while read -r lib; do
-        path="$(ldd "$build_dir/bin/ksvsave" | awk -v l="$lib" '$1 == l { print $3 }')"
+    # Every library the program and its export module link comes with a
+    # package the .deb depends on.
+    while read -r binary lib; do
+        path="$(ldd "$binary" | awk -v l="$lib" '$1 == l { print $3 }')"
         [ -n "$path" ] || fail "ldd does not find $lib"
         # dpkg knows a library by the path its package ships, which may be
         # the path ldd names or, across a symbolic link, the real file.
@@ -209,7 +220,9 @@ package)
             owner="$(dpkg -S "$(readlink -f "$path")" | head -n1 | cut -d: -f1)"
         [ -n "$owner" ] || fail "no package holds $path"
         depends_on "$owner"
-    done < <(readelf -d "$build_dir/bin/ksvsave" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
+    done < <(for binary in "$build_dir/bin/ksvsave" "$build_dir/bin/ksvsave-formats.so"; do
+        readelf -d "$binary" | sed -n "s|.*Shared library: \\[\\(.*\\)\\]|$binary \\1|p"
+    done)
 
     contents="$(dpkg-deb --contents "$build_dir/$deb")"
     files="$(awk '$1 !~ /^d/ { print $NF }' <<<"$contents")"
