@@ -1,12 +1,12 @@
 #include "report/ReportPainter.h"
 
 #include "report/EnergyReport.h"
+#include "report/ReportArtwork.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <QTextLayout>
 
 namespace {
@@ -114,11 +114,11 @@ void paintPicture(QPainter& painter, const ReportObject& object, const SheetMapp
         return;
     // Drawn from the vector artwork at the device's resolution, so print and
     // PDF stay sharp.
-    QSvgRenderer renderer(object.pictureFile);
-    if (!renderer.isValid())
+    const SvgArtwork& artwork = LoadSvgArtwork(object.pictureFile);
+    if (!artwork.valid)
         return;
-    const QSizeF natural = QSizeF(renderer.defaultSize()) * PictureMmPerPixel;
-    renderer.render(&painter, map.rect(pictureTarget(object, natural)));
+    const QSizeF natural = QSizeF(artwork.defaultSize) * PictureMmPerPixel;
+    PaintSvgArtwork(painter, artwork, map.rect(pictureTarget(object, natural)));
 }
 
 QPen framePen(const ReportObject& object, const SheetMapping& map)

@@ -7,6 +7,7 @@
 #include "common/GlobalState.h"
 #include "properties/ProgramOptions.h"
 #include "report/EnergyReport.h"
+#include "report/ReportArtwork.h"
 #include "report/ReportPainter.h"
 #include "support/GuiTestSupport.h"
 
@@ -125,6 +126,9 @@ private slots:
     void savingsChartOnPageTwo_data();
     void savingsChartOnPageTwo();
     void savingsChartAfterAStoppedCalculation();
+
+    void artworkTexts_data();
+    void artworkTexts();
 };
 
 void TestEnergyReport::templateStyles_data()
@@ -813,6 +817,83 @@ void TestEnergyReport::savingsChartAfterAStoppedCalculation()
     QCOMPARE(find(report, QStringLiteral("SAVINGS_SUMMARY")).text, QString());
     // The chart says in its area that there is nothing to draw.
     QVERIFY(inked(paint(report.pages.at(1)), chart.rect) > 0);
+}
+
+void TestEnergyReport::artworkTexts_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QStringList>("texts"); // taken over as text; none: drawn wholly by the SVG renderer
+
+    auto resource = [](const char* name) {
+        QFile file(QStringLiteral(":/report/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray head =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="40" viewBox="0 0 120 40">)"
+        R"(<rect x="2" y="2" width="20" height="20" fill="#1B4F8F"/>)";
+    QTest::newRow("maker's logo") << resource("report-logo.svg") << QStringList{"KESTROVA"};
+    QTest::newRow("title graphic") << resource("report-title.svg")
+                                   << QStringList{"Energy Savings", "Estimator"};
+    QTest::newRow("anchored in the middle")
+        << head + R"(<text x="70" y="30" font-family="Liberation Sans" font-size="16.5" )"
+                  R"(fill="#F2A33A" text-anchor="middle">Mid</text></svg>)"
+        << QStringList{"Mid"};
+    QTest::newRow("in a transformed group")
+        << head +
+               R"svg(<g transform="rotate(8)"><text x="30" y="30" font-size="16" fill="#000">Tilt</text></g></svg>)svg"
+        << QStringList();
+    QTest::newRow("with a nested span")
+        << head +
+               R"(<text x="30" y="30" font-size="16" fill="#000">A<tspan fill="#F00">B</tspan></text></svg>)"
+        << QStringList();
+    QTest::newRow("with a style sheet")
+        << head + R"(<text x="30" y="30" style="font-size:16px" fill="#000">Styled</text></svg>)"
+        << QStringList();
+}
+
+void TestEnergyReport::artworkTexts()
+{
+    // The picture looks as the SVG renderer draws it; only simple texts are
+    // drawn by the painter.
+    QFETCH(QByteArray, svg);
+    QFETCH(QStringList, texts);
+    QVERIFY(!svg.isEmpty());
+    const SvgArtwork artwork = ParseSvgArtwork(svg);
+    QVERIFY(artwork.valid);
+    QStringList taken;
+    for (const ArtworkText& text : artwork.texts)
+        taken << text.text;
+    QCOMPARE(taken, texts);
+    QCOMPARE(artwork.drawing.contains("<text"), texts.isEmpty());
+
+    // Drawn at 4 times its size, both ways: the ink covers the same area.
+    const QSize size = artwork.defaultSize * 4;
+    auto draw = [&](const std::function<void(QPainter&)>& paintIt) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintIt(painter);
+        return image;
+    };
+    const QRectF target(QPointF(0, 0), QSizeF(size));
+    const QImage ours = draw([&](QPainter& p) { PaintSvgArtwork(p, artwork, target); });
+    const QImage theirs = draw([&](QPainter& p) { QSvgRenderer(svg).render(&p, target); });
+    int differing = 0, inked = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            inked += qGray(b) < 200 ? 1 : 0;
+            const int channel =
+                qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))), qAbs(qBlue(a) - qBlue(b)));
+            differing += channel > 64 ? 1 : 0;
+        }
+    }
+    QVERIFY(inked > 0);
+    // Antialiased edges may differ; a misplaced or missing word differs in
+    // far more pixels.
+    QVERIFY2(differing < inked / 50,
+             qPrintable(QStringLiteral("%1 of %2 inked pixels differ").arg(differing).arg(inked)));
 }
 
 QTEST_MAIN(TestEnergyReport)

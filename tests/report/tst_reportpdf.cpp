@@ -204,6 +204,12 @@ void TestReportPdf::textAtItsPlace_data()
     };
     const Align L = Align::Left, R = Align::Right, C = Align::Centre;
     const Row rows[] = {
+        // page 1: the words of the logo (its text at x = 66 of 198 px, drawn
+        // at 96 dpi from 3 mm) and of the title graphic (x = 62 of 262,
+        // stretched over 69.3 mm from 123.5 mm) are text in the PDF
+        {1, "KESTROVA", L, 20.5, 6.4, 40.0},
+        {1, "Energy Savings", L, 139.9, 4.8, 40.0},
+        {1, "Estimator", L, 139.9, 10.9, 40.0},
         // page 1: header blocks
         {1, "Northgate Wash Supply", L, 3.0, 24.0, 66.0},
         {1, "To:", L, 1.0, 57.0, 7.0},
