@@ -2,6 +2,7 @@
 #include "app/ProgramStart.h"
 #include "common/GlobalState.h"
 #include "common/Version.h"
+#include "update/UpdateInstaller.h"
 
 #include <QGuiApplication>
 
@@ -67,6 +68,10 @@ int main(int argc, char* argv[])
         }
         QCoreApplication::setApplicationName(QStringLiteral("ksvsave"));
         QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
+        // As in the windowed start: an update cut short last time is
+        // finished or undone before any of the program's files (the export
+        // module, the help) is read.
+        RecoverInterruptedInstall(QCoreApplication::applicationDirPath());
         InitGlobalState();
         return RunCommandLine(rawArguments);
     }

@@ -615,6 +615,42 @@ private Q_SLOTS:
         QCOMPARE(calc.out, run({"--calc", example()}).out);
     }
 
+    void updateCutShortIsUndoneFirst()
+    {
+        // An update was cut short while it replaced the export module: the
+        // new module is half written, the old one kept as its backup, the
+        // journal in the staging folder. The command-line start puts the old
+        // one back before the export loads it.
+        QTemporaryDir folder;
+        const QString program = folder.filePath(QStringLiteral("ksvsave"));
+        const QString module = folder.filePath(QStringLiteral("ksvsave-formats.so"));
+        QVERIFY(QFile::copy(QStringLiteral(KSV_BIN_DIR "/ksvsave"), program));
+        QVERIFY(QFile::copy(QStringLiteral(KSV_BIN_DIR "/ksvsave-formats.so"), module + ".ksvsave-old"));
+        QFile half(module);
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write("\x7f"
+                   "ELF half");
+        half.close();
+        const QString staging = folder.filePath(QStringLiteral(".ksvsave-update"));
+        QVERIFY(QDir().mkpath(staging));
+        QFile journal(staging + QStringLiteral("/journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("KSVSAVE-INSTALL 1\nfile\tksvsave-formats.so\t" + QFile::encodeName(staging) +
+                      "/0\t1\n");
+        journal.close();
+
+        const QString out = folder.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const Run r = run({"--report", "--format", "gif", "--out", out, example()}, "C.UTF-8", program);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"Example.1.gif", "Example.2.gif"}));
+        QVERIFY(!QFileInfo::exists(staging));
+        QVERIFY(!QFileInfo::exists(module + ".ksvsave-old"));
+        QCOMPARE(QFileInfo(module).size(),
+                 QFileInfo(QStringLiteral(KSV_BIN_DIR "/ksvsave-formats.so")).size());
+    }
+
     void reportThatCannotBeWritten()
     {
         const QString file = writeFile("site.KSVProj", exampleBytes());
