@@ -41,16 +41,36 @@ bool isImage(ExportFormat format)
 
 } // namespace
 
+QVBoxLayout* BeginExportOptions(QDialog& dialog, const QString& objectName, const QString& title,
+                                const QString& intro)
+{
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(intro + QStringLiteral(" You choose the file next."), &dialog);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    return layout;
+}
+
+void EndExportOptions(QDialog& dialog, QVBoxLayout* layout)
+{
+    layout->addStretch(1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.setMinimumWidth(360);
+    dialog.setFixedHeight(dialog.sizeHint().height());
+}
+
 ExportOptionsDialog::ExportOptionsDialog(ExportFormat format, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("ExportOptionsDialog"));
-    setWindowTitle(QStringLiteral("Export to %1").arg(ExportFormatName(format).toUpper()));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(description(format) + QStringLiteral(" You choose the file next."), this);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
+    QVBoxLayout* layout = BeginExportOptions(
+        *this, QStringLiteral("ExportOptionsDialog"),
+        QStringLiteral("Export to %1").arg(ExportFormatName(format).toUpper()), description(format));
     if (isImage(format)) {
         auto* form = new QFormLayout;
         m_resolution = new QSpinBox(this);
@@ -61,15 +81,7 @@ ExportOptionsDialog::ExportOptionsDialog(ExportFormat format, QWidget* parent) :
         form->addRow(QStringLiteral("&Resolution:"), m_resolution);
         layout->addLayout(form);
     }
-    layout->addStretch(1);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    setMinimumWidth(360);
-    setFixedHeight(sizeHint().height());
+    EndExportOptions(*this, layout);
 }
 
 ReportExportSettings ExportOptionsDialog::settings() const

@@ -5,6 +5,15 @@
 #include <QDialog>
 
 class QSpinBox;
+class QVBoxLayout;
+
+// The frame every export options dialog shares: its title and the text of
+// what the export writes ("You choose the file next." added) at the top;
+// the caller adds its own rows to the layout returned, then ends the dialog
+// with OK and Cancel below them.
+QVBoxLayout* BeginExportOptions(QDialog& dialog, const QString& objectName, const QString& title,
+                                const QString& intro);
+void EndExportOptions(QDialog& dialog, QVBoxLayout* layout);
 
 // The options of an RTF, HTML, Excel or image export, asked before the target
 // file: what the export writes and, for the image formats, the resolution

@@ -20,19 +20,6 @@
 
 namespace {
 
-ReportOptions someOptions()
-{
-    ReportOptions options;
-    options.companyInfo = QStringLiteral("Northgate Wash Supply\n88 Mill Street");
-    options.preparedBy = QStringLiteral("Chris Delaney\nSales Engineer");
-    options.showCustomerInfo = true;
-    options.showTitle = true;
-    options.analysisKind = 1;
-    options.printTitle = QStringLiteral("Kestrova Energy Saving Estimator");
-    options.fanPrintTitle = QStringLiteral("Kestrova Energy Saving Estimator");
-    return options;
-}
-
 void setCustomer(AnalysisTextMap& texts)
 {
     texts.setText(QStringLiteral("Companyfor"), QStringLiteral("Bright Wave Car Wash"));
@@ -259,7 +246,7 @@ void TestEnergyReport::importantNoteOnBothPages()
                                         "should it be relied upon exclusively "
                                         "in the decision making process.  It represents a \r\n"
                                         "fairly accurate estimate of potential savings.\r\n");
-    const PreparedReport report = PrepareEnergyReport(AnalysisTextMap(), someOptions());
+    const PreparedReport report = PrepareEnergyReport(AnalysisTextMap(), ExampleOptions());
     for (const char* name : {"Memo27", "Memo18"}) {
         const ReportObject& object = find(report, QLatin1String(name));
         QCOMPARE(object.text, note);
@@ -302,7 +289,7 @@ void TestEnergyReport::customerBlock()
     ReportObject memo = templateObject(QStringLiteral("CUSTOMER_INFO_FIELD"));
     QCOMPARE(memo.text, QString());
     memo.text = start;
-    EnergyReportBeforePrint(memo, texts, someOptions());
+    EnergyReportBeforePrint(memo, texts, ExampleOptions());
     QCOMPARE(memo.text, expected);
     QVERIFY(memo.visible);
 }
@@ -319,7 +306,7 @@ void TestEnergyReport::customerInfoSwitch()
     QFETCH(bool, show);
     AnalysisTextMap texts;
     setCustomer(texts);
-    ReportOptions options = someOptions();
+    ReportOptions options = ExampleOptions();
     options.showCustomerInfo = show;
     const PreparedReport report = PrepareEnergyReport(texts, options);
     QCOMPARE(find(report, QStringLiteral("TO_Field")).visible, show);
@@ -375,7 +362,7 @@ void TestEnergyReport::valueObjects()
         texts.setText(control + QStringLiteral("Ext"), QStringLiteral("u") + control + QStringLiteral("Ext"));
         texts.setText(control + QLatin1Char('E'), QStringLiteral("u") + control + QLatin1Char('E'));
     }
-    const PreparedReport report = PrepareEnergyReport(texts, someOptions());
+    const PreparedReport report = PrepareEnergyReport(texts, ExampleOptions());
     QCOMPARE(find(report, name).text, expected);
 }
 
@@ -432,7 +419,7 @@ void TestEnergyReport::valueEdgeCases()
     if (!unitLabel.isEmpty())
         texts.setText(unitLabel, unit);
     ReportObject object = templateObject(name);
-    EnergyReportBeforePrint(object, texts, someOptions());
+    EnergyReportBeforePrint(object, texts, ExampleOptions());
     QCOMPARE(object.text, expected);
 }
 
@@ -440,15 +427,15 @@ void TestEnergyReport::dealerTextsAndProject()
 {
     AnalysisTextMap texts;
     texts.setText(QStringLiteral("PROJECTNAME"), QStringLiteral("Tunnel dryer retrofit"));
-    const PreparedReport report = PrepareEnergyReport(texts, someOptions());
+    const PreparedReport report = PrepareEnergyReport(texts, ExampleOptions());
     QCOMPARE(find(report, QStringLiteral("COMPANY_INFO_FIELD")).text,
-             QStringLiteral("Northgate Wash Supply\n88 Mill Street"));
+             QStringLiteral("Northgate Wash Supply\n88 Mill Street\nSalem, OR 97301"));
     QCOMPARE(find(report, QStringLiteral("PREPBY_INFO_FIELD")).text,
              QStringLiteral("Chris Delaney\nSales Engineer"));
     QCOMPARE(find(report, QStringLiteral("PROJECT_NO_FIELD")).text, QStringLiteral("Tunnel dryer retrofit"));
 
     // Empty dealer texts replace the template's sample text.
-    ReportOptions empty = someOptions();
+    ReportOptions empty = ExampleOptions();
     empty.companyInfo.clear();
     QCOMPARE(find(PrepareEnergyReport(texts, empty), QStringLiteral("COMPANY_INFO_FIELD")).text, QString());
 }
@@ -475,7 +462,7 @@ void TestEnergyReport::titles()
     QFETCH(bool, showTitle);
     QFETCH(QString, first);
     QFETCH(QString, second);
-    ReportOptions options = someOptions();
+    ReportOptions options = ExampleOptions();
     options.analysisKind = analysisKind;
     options.showTitle = showTitle;
     options.printTitle = QStringLiteral("Print title");
@@ -523,7 +510,7 @@ void TestEnergyReport::companyLogo()
     notes.close();
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
-    ReportOptions options = someOptions();
+    ReportOptions options = ExampleOptions();
     options.useCustomLogo = useCustomLogo;
     options.preprintedLetterhead = letterhead;
     options.logoFileName = file.isEmpty() ? QString() : dir.filePath(file);
@@ -548,7 +535,7 @@ void TestEnergyReport::objectsWithoutRuleStayAsTemplate()
     for (const QString& name : ResultLabelNames())
         texts.setText(name + QStringLiteral("_LABEL"), QStringLiteral("wrong"));
     const ReportTemplate original = LoadEnergyReportTemplate();
-    const PreparedReport report = PrepareEnergyReport(texts, someOptions());
+    const PreparedReport report = PrepareEnergyReport(texts, ExampleOptions());
     static const QRegularExpression filled(QStringLiteral(
         "^([NLPKM]\\d\\d\\d|MAIN_LOGO|COMPANY_INFO_FIELD|PREPBY_INFO_FIELD|COMPANY_LOGO_FIELD|"
         "PROJECT_NO_FIELD|PRINT_TITLE_FIELD2?|CUSTOMER_INFO_FIELD|TO_Field|SHAPE2|Memo29|Memo32)$"));
@@ -574,7 +561,7 @@ void TestEnergyReport::twoNumberedPagesPreparedAfresh()
 {
     AnalysisTextMap texts;
     setCustomer(texts);
-    const PreparedReport first = PrepareEnergyReport(texts, someOptions());
+    const PreparedReport first = PrepareEnergyReport(texts, ExampleOptions());
     QCOMPARE(first.name, QStringLiteral("Energy Saving Estimator"));
     QCOMPARE(first.pages.size(), 2);
     QCOMPARE(first.pages.at(0).name, QStringLiteral("Page1"));
@@ -586,13 +573,13 @@ void TestEnergyReport::twoNumberedPagesPreparedAfresh()
 
     // The same state gives the same report; a changed one leaves nothing of
     // the earlier preparation behind.
-    QVERIFY(PrepareEnergyReport(texts, someOptions()).pages == first.pages);
-    ReportOptions off = someOptions();
+    QVERIFY(PrepareEnergyReport(texts, ExampleOptions()).pages == first.pages);
+    ReportOptions off = ExampleOptions();
     off.showCustomerInfo = false;
     const PreparedReport second = PrepareEnergyReport(texts, off);
     QCOMPARE(second.pages.size(), 2);
     QCOMPARE(find(second, QStringLiteral("CUSTOMER_INFO_FIELD")).text, QString());
-    QVERIFY(PrepareEnergyReport(texts, someOptions()).pages == first.pages);
+    QVERIFY(PrepareEnergyReport(texts, ExampleOptions()).pages == first.pages);
 }
 
 void TestEnergyReport::optionsFromProgram()
@@ -642,7 +629,7 @@ void TestEnergyReport::hiddenObjectsAreNotDrawn()
     QFETCH(bool, showTitle);
     AnalysisTextMap texts;
     setCustomer(texts);
-    ReportOptions options = someOptions();
+    ReportOptions options = ExampleOptions();
     options.showCustomerInfo = showCustomerInfo;
     options.showTitle = showTitle;
     const QImage page = paint(PrepareEnergyReport(texts, options).pages.at(0));
@@ -667,7 +654,7 @@ void TestEnergyReport::customLogoIsDrawn()
     logo.fill(Qt::red);
     const QString file = dir.filePath(QStringLiteral("logo.png"));
     QVERIFY(logo.save(file));
-    ReportOptions options = someOptions();
+    ReportOptions options = ExampleOptions();
     options.useCustomLogo = true;
     options.logoFileName = file;
     const QImage page = paint(PrepareEnergyReport(AnalysisTextMap(), options).pages.at(0));
