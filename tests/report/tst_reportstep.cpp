@@ -383,6 +383,7 @@ private Q_SLOTS:
         QVERIFY(clickAndAnswer(link("Label237"), [&](QWidget* modal) {
             auto* options = qobject_cast<PdfExportDialog*>(modal);
             QVERIFY(options);
+            QVERIFY(SaveScreenshot(options->grab(), QStringLiteral("report-export-pdf-options")));
             if (atOptions)
                 QTest::keyClick(options, Qt::Key_Escape);
             else
@@ -487,6 +488,7 @@ private Q_SLOTS:
             resolutionOffered = resolution != nullptr;
             if (resolution)
                 QCOMPARE(resolution->value(), 150);
+            QVERIFY(SaveScreenshot(options->grab(), QStringLiteral("report-export-options-%1").arg(index)));
             options->accept();
         }));
         QCOMPARE(resolutionOffered, index >= 4);
