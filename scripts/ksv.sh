@@ -18,7 +18,7 @@ mode="${1:-run}"
 # the dpkg-shlibdeps that `cpack -G DEB` asks for the package's dependencies).
 program_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
     qt6-image-formats-plugins libgif-dev libtiff-dev libxlsxwriter-dev libsodium-dev
     fonts-liberation2 xdg-utils
     openssl ca-certificates
