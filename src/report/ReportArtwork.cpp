@@ -30,14 +30,13 @@ SvgArtwork ParseSvgArtwork(const QByteArray& svg)
     artwork.drawing = svg;
     QList<ArtworkText> texts;
     bool simple = true;
-    int transformed = 0; // open elements with a transform
-    QList<bool> openTransforms;
+    QList<bool> openTransforms; // each open element: whether it has a transform
     QXmlStreamReader xml(svg);
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::EndElement) {
-            if (!openTransforms.isEmpty() && openTransforms.takeLast())
-                --transformed;
+            if (!openTransforms.isEmpty())
+                openTransforms.removeLast();
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
@@ -46,7 +45,6 @@ SvgArtwork ParseSvgArtwork(const QByteArray& svg)
         const bool hasTransform = a.hasAttribute(QLatin1String("transform"));
         if (xml.name() != QLatin1String("text")) {
             openTransforms << hasTransform;
-            transformed += hasTransform ? 1 : 0;
             continue;
         }
         ArtworkText text;
@@ -63,7 +61,7 @@ SvgArtwork ParseSvgArtwork(const QByteArray& svg)
                                                         : Qt::AlignLeft;
         // Only plain text is taken over: no nested elements, no transform,
         // no style sheet, no stroke.
-        if (transformed > 0 || hasTransform || a.hasAttribute(QLatin1String("style")) ||
+        if (openTransforms.contains(true) || hasTransform || a.hasAttribute(QLatin1String("style")) ||
             a.hasAttribute(QLatin1String("stroke")) || a.hasAttribute(QLatin1String("dx")) ||
             a.hasAttribute(QLatin1String("dy")) || text.size <= 0 || !text.fill.isValid())
             simple = false;
@@ -126,7 +124,6 @@ void PaintSvgArtwork(QPainter& painter, const SvgArtwork& artwork, const QRectF&
         QFont font(text.family);
         font.setPixelSize(qMax(1, qRound(text.size * Magnify)));
         font.setBold(text.bold);
-        font.setKerning(true);
         painter.setFont(font);
         painter.setPen(text.fill);
         QPointF at = text.baseline * Magnify;

@@ -429,13 +429,9 @@ bool WriteReportXlsx(const PreparedReport& report, const QString& path, QString*
 {
     if (noPages(report, error))
         return false;
-    QString reason;
-    const ReportFormatWriters* module = LoadReportFormatWriters(&reason);
-    if (!module) {
-        if (error)
-            *error = reason;
+    const ReportFormatWriters* module = LoadReportFormatWriters(error);
+    if (!module)
         return false;
-    }
     const QList<WorkbookSheet> sheets = workbookSheets(report);
     return WriteExportThroughTemporary(
         path,

@@ -132,6 +132,13 @@ bool WriteReportImages(const PreparedReport& report, ExportFormat format, const 
         return fail(QStringLiteral("The report has no pages."));
     if (settings.dpi < 10 || settings.dpi > 1200)
         return fail(QStringLiteral("The resolution must be between 10 and 1200 pixels per inch."));
+    // The writers of the module are looked for before any page is drawn.
+    const ReportFormatWriters* module = nullptr;
+    if (format == ExportFormat::Gif || format == ExportFormat::Tiff) {
+        module = LoadReportFormatWriters(error);
+        if (!module)
+            return false;
+    }
     const int total = int(report.pages.size()) + 1;
 
     QList<QImage> images;
@@ -142,12 +149,6 @@ bool WriteReportImages(const PreparedReport& report, ExportFormat format, const 
     }
 
     QString reason;
-    const ReportFormatWriters* module = nullptr;
-    if (format == ExportFormat::Gif || format == ExportFormat::Tiff) {
-        module = LoadReportFormatWriters(&reason);
-        if (!module)
-            return fail(reason);
-    }
     bool ok = true;
     if (format == ExportFormat::Tiff) {
         ok = WriteExportThroughTemporary(

@@ -23,6 +23,11 @@ const ReportFormatWriters* LoadReportFormatWriters(QString* error)
     const QMutexLocker lock(&mutex);
     if (loaded)
         return loaded;
+    auto fail = [error](const QString& reason) -> const ReportFormatWriters* {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
 
     const QStringList candidates = ReportFormatModuleFiles(QCoreApplication::applicationDirPath());
     QString file;
@@ -32,26 +37,23 @@ const ReportFormatWriters* LoadReportFormatWriters(QString* error)
             break;
         }
     }
-    if (file.isEmpty()) {
-        *error = QStringLiteral("The export module %1 is missing (looked for %2).")
-                     .arg(QStringLiteral(KSV_FORMATS_MODULE_FILE), candidates.join(QStringLiteral(" and ")));
-        return nullptr;
-    }
+    if (file.isEmpty())
+        return fail(
+            QStringLiteral("The export module %1 is missing (looked for %2).")
+                .arg(QStringLiteral(KSV_FORMATS_MODULE_FILE), candidates.join(QStringLiteral(" and "))));
     // Always by its full path, so that no other folder's file of that name
     // is ever taken. The module stays loaded for the rest of the run.
     QLibrary library(file);
-    if (!library.load()) {
-        *error = QStringLiteral("The export module %1 cannot be loaded: %2").arg(file, library.errorString());
-        return nullptr;
-    }
+    if (!library.load())
+        return fail(
+            QStringLiteral("The export module %1 cannot be loaded: %2").arg(file, library.errorString()));
     const auto entry = reinterpret_cast<ReportFormatEntry>(library.resolve(ReportFormatEntryName));
     const ReportFormatWriters* writers = entry ? entry() : nullptr;
     if (!writers || !writers->version || std::strcmp(writers->version, ProgramVersion) != 0 ||
         !writers->writeWorkbook || !writers->encodeGif || !writers->writeTiff) {
-        *error = QStringLiteral("The export module %1 does not belong to this program (version %2).")
-                     .arg(file, QString::fromLatin1(ProgramVersion));
         library.unload();
-        return nullptr;
+        return fail(QStringLiteral("The export module %1 does not belong to this program (version %2).")
+                        .arg(file, QString::fromLatin1(ProgramVersion)));
     }
     loaded = writers;
     return loaded;

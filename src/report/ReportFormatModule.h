@@ -55,6 +55,6 @@ inline constexpr const char ReportFormatEntryName[] = "ksvReportFormatWriters";
 QStringList ReportFormatModuleFiles(const QString& executableFolder);
 
 // The module of this program, loaded on the first call and kept. Null, with
-// the reason in *error, when it is missing, cannot be loaded or belongs to
-// another version; the next call tries again.
+// the reason in *error (when given), when it is missing, cannot be loaded or
+// belongs to another version; the next call tries again.
 const ReportFormatWriters* LoadReportFormatWriters(QString* error);

@@ -112,13 +112,25 @@ class TestCommandLine : public QObject
         return r;
     }
 
+    static bool writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
+        writeBytes(path, bytes);
         return path;
+    }
+
+    // A program folder of its own holding a copy of the program alone; the
+    // path of the copied program.
+    static QString copyProgramInto(const QTemporaryDir& folder)
+    {
+        const QString program = folder.filePath(QStringLiteral("ksvsave"));
+        return QFile::copy(QStringLiteral(KSV_BIN_DIR "/ksvsave"), program) ? program : QString();
     }
 
     static QString example() { return QStringLiteral(KSV_TEST_DATA "/../../examples/Example.KSVProj"); }
@@ -592,13 +604,10 @@ private Q_SLOTS:
         QFETCH(QString, format);
         QFETCH(QString, reason);
         QTemporaryDir folder;
-        const QString program = folder.filePath(QStringLiteral("ksvsave"));
-        QVERIFY(QFile::copy(QStringLiteral(KSV_BIN_DIR "/ksvsave"), program));
-        if (!module.isEmpty()) {
-            QFile damaged(folder.filePath(QStringLiteral("ksvsave-formats.so")));
-            QVERIFY(damaged.open(QIODevice::WriteOnly));
-            damaged.write(module.toUtf8());
-        }
+        const QString program = copyProgramInto(folder);
+        QVERIFY(!program.isEmpty());
+        if (!module.isEmpty())
+            QVERIFY(writeBytes(folder.filePath(QStringLiteral("ksvsave-formats.so")), module.toUtf8()));
         const QString out = folder.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(out));
         const Run failed = run({"--report", "--format", format, "--out", out, example()}, "C.UTF-8", program);
@@ -622,22 +631,17 @@ private Q_SLOTS:
         // journal in the staging folder. The command-line start puts the old
         // one back before the export loads it.
         QTemporaryDir folder;
-        const QString program = folder.filePath(QStringLiteral("ksvsave"));
+        const QString program = copyProgramInto(folder);
+        QVERIFY(!program.isEmpty());
         const QString module = folder.filePath(QStringLiteral("ksvsave-formats.so"));
-        QVERIFY(QFile::copy(QStringLiteral(KSV_BIN_DIR "/ksvsave"), program));
         QVERIFY(QFile::copy(QStringLiteral(KSV_BIN_DIR "/ksvsave-formats.so"), module + ".ksvsave-old"));
-        QFile half(module);
-        QVERIFY(half.open(QIODevice::WriteOnly));
-        half.write("\x7f"
-                   "ELF half");
-        half.close();
+        QVERIFY(writeBytes(module, "\x7f"
+                                   "ELF half"));
         const QString staging = folder.filePath(QStringLiteral(".ksvsave-update"));
         QVERIFY(QDir().mkpath(staging));
-        QFile journal(staging + QStringLiteral("/journal"));
-        QVERIFY(journal.open(QIODevice::WriteOnly));
-        journal.write("KSVSAVE-INSTALL 1\nfile\tksvsave-formats.so\t" + QFile::encodeName(staging) +
-                      "/0\t1\n");
-        journal.close();
+        QVERIFY(
+            writeBytes(staging + QStringLiteral("/journal"), "KSVSAVE-INSTALL 1\nfile\tksvsave-formats.so\t" +
+                                                                 QFile::encodeName(staging) + "/0\t1\n"));
 
         const QString out = folder.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(out));
